@@ -1,0 +1,8 @@
+// The one header a caller of the engine includes.
+#ifndef SV_ENGINE_H
+#define SV_ENGINE_H
+
+#include "sv_types.h"
+#include "sv_interface.h"
+
+#endif

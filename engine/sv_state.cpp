@@ -1,0 +1,6 @@
+#include "sv_state.h"
+
+InnerSV_SvmParamClass* g_pSvmParam = nullptr;
+cv::Mat* g_apCameraImage[4] = {nullptr, nullptr, nullptr, nullptr};
+cv::Mat* g_pSvmImage = nullptr;
+cv::Mat* g_pSingleViewImage = nullptr;

@@ -1,0 +1,56 @@
+// Draws what the four cameras see of a known ground scene, through the fisheye model
+// with known camera values, so tests can compare the engine's results with the truth.
+#ifndef SV_TEST_SCENE_H
+#define SV_TEST_SCENE_H
+
+#include <functional>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "sv_engine.h"
+
+namespace svtest {
+
+// Ground colour at a vehicle-frame point in centimetres: X towards the vehicle's right,
+// Y forward, origin at the centre of the footprint.
+using GroundTexture = std::function<cv::Vec3b(double xCm, double yCm)>;
+
+// Normalised unit of the engine: centimetres x 2 / max(width, length).
+double UnitPerCm(const SV_VEHICLE_SIZE_S& vehicle);
+
+// Vehicle point (cm) to the camera's own ground frame (normalised units) and back.
+cv::Point3f VehicleToCameraWorld(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double xCm, double yCm);
+cv::Point2d CameraWorldToVehicleCm(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double wx, double wy);
+
+// Fisheye projection of vehicle ground points (cm) into the camera's picture.
+std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, int32_t s32Ch,
+                                             const SV_VEHICLE_SIZE_S& vehicle,
+                                             const std::vector<cv::Point2d>& groundCm);
+
+// Renders the camera's picture (ImageSize of the block) as 8-bit BGR. Each pixel averages
+// supersample x supersample rays; rays that miss the ground, or leave the front half-space
+// of the camera, get the background colour.
+cv::Mat RenderCameraPicture(const SV_CAMERA_PARAM_S& camera, int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle,
+                            const GroundTexture& texture, int supersample = 2,
+                            cv::Vec3b background = cv::Vec3b(40, 40, 40));
+
+// Camera values that see the ground around a 280 x 660 cm vehicle: the engine's defaults.
+SV_CAMERA_PARAM_S TruthCamera(int32_t s32Ch);
+
+// Textures.
+GroundTexture Uniform(cv::Vec3b colour);
+// A coloured checker of square cells, distinct hue per cell so seams and offsets show.
+GroundTexture ColourChecker(double cellCm);
+// Draws a picture on the ground: its pixel (col, row) covers origin + col/cols * uAxis + row/rows * vAxis;
+// everything else falls through to the base texture.
+GroundTexture WithDecal(GroundTexture base, const cv::Mat& picture, cv::Point2d originCm, cv::Point2d uAxisCm,
+                        cv::Point2d vAxisCm);
+// A chessboard of squaresAcross x squaresDown squares (first square black) as a decal picture.
+cv::Mat ChessboardPicture(int squaresAcross, int squaresDown, int pixelsPerSquare = 16);
+// A tag16h5 tag with its white border, one pixel per bit, as 8-bit BGR.
+cv::Mat Tag16h5Picture(int id);
+
+}  // namespace svtest
+
+#endif
