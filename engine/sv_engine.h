@@ -4,5 +4,6 @@
 
 #include "sv_types.h"
 #include "sv_interface.h"
+#include "sv_lut.h"
 
 #endif
