@@ -1,0 +1,516 @@
+// The parameter file: exact round trip, failure codes and damaged content.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "svmparam/sv_param_class.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Byte range of the element <name ...>...</name> at or after `from`.
+std::pair<size_t, size_t> ElementRange(const std::string& text, const std::string& name, size_t from = 0)
+{
+    const std::regex open("<" + name + "[ >]");
+    std::smatch m;
+    std::string::const_iterator begin = text.begin() + static_cast<long>(from);
+    if (!std::regex_search(begin, text.end(), m, open)) {
+        ADD_FAILURE() << "no element " << name;
+        return {0, 0};
+    }
+    const size_t start = static_cast<size_t>(m.position(0)) + from;
+    const std::string close = "</" + name + ">";
+    const size_t end = text.find(close, start) + close.size();
+    return {start, end};
+}
+
+// Replaces the element `child` inside the top-level element `top` (or `top` itself).
+std::string ReplaceElement(std::string text, const std::string& top, const std::string& child, const std::string& with)
+{
+    auto range = ElementRange(text, top);
+    if (!child.empty()) {
+        range = ElementRange(text, child, range.first);
+    }
+    return text.replace(range.first, range.second - range.first, with);
+}
+
+std::string RemoveElement(const std::string& text, const std::string& top, const std::string& child = "")
+{
+    return ReplaceElement(text, top, child, "");
+}
+
+std::string Matrix(const std::string& name, int rows, int cols, const std::string& dt, const std::string& data)
+{
+    return "<" + name + " type_id=\"opencv-matrix\"><rows>" + std::to_string(rows) + "</rows><cols>" +
+           std::to_string(cols) + "</cols><dt>" + dt + "</dt><data>" + data + "</data></" + name + ">";
+}
+
+const char* const kGoodK = "504.9 0 991.2 0 479.5 549.7 0 0 1";
+
+class ParamFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("sv_param_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "param.xml").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static void Init(InnerSV_SvmParamClass& param)
+    {
+        testing::internal::CaptureStdout();
+        param.InnerSV_Init();
+        testing::internal::GetCapturedStdout();
+    }
+
+    // A file written by the system from the defaults, as text.
+    std::string DefaultFileText()
+    {
+        InnerSV_SvmParamClass param;
+        Init(param);
+        EXPECT_EQ(param.InnerSV_s32WriteToXml(path), 0);
+        return ReadText(path);
+    }
+
+    int32_t Read(InnerSV_SvmParamClass& param, const std::string& text, bool bReadPattern, std::string* output = nullptr)
+    {
+        WriteText(path, text);
+        testing::internal::CaptureStdout();
+        const int32_t ret = param.InnerSV_s32ReadFromXml(path, &bReadPattern);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (output != nullptr) {
+            *output = out;
+        }
+        EXPECT_EQ(param.pReadStorage, nullptr);
+        return ret;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+// Every field holds a value the defaults do not, floats that need all their bits.
+void FillDistinctValues(InnerSV_SvmParamClass& param)
+{
+    for (int ch = 0; ch < 6; ++ch) {
+        SV_CAMERA_PARAM_S& block = param.stCameraParams[ch];
+        for (int i = 0; i < 9; ++i) {
+            block.K[i] = 1279.0 + 0.1 * ch + std::nextafter(1.0 / 3.0 * i, 1.0);
+        }
+        for (int i = 0; i < 4; ++i) {
+            block.Distortion[i] = -0.999999999 + 0.123456789012345 * i + ch * 1e-17;
+        }
+        for (int i = 0; i < 3; ++i) {
+            block.Rotate[i] = -9.87654321098765 + std::sqrt(2.0) * (i + ch);
+            block.Translate[i] = 9.99999999999 - std::sqrt(3.0) * (i + ch);
+        }
+        block.ImageSize[0] = 1280 + ch;
+        block.ImageSize[1] = 720 - ch;
+    }
+    for (int i = 0; i < 4; ++i) {
+        param.OverlayAngle[i] = std::nextafter(0.1f * (i + 1), 1.0f);
+        param.DiplayRegion[i] = 100 + 7 * i;
+        param.OutTrigle[i] = {std::nextafter(0.3f * i, -1.0f), 90 + i, i % 2};
+    }
+    param.WheelBase = 271;
+    param.RearWheelOffset = 96;
+    param.VehicleSize = {193, 487};
+
+    const int32_t methods[6] = {SV_ENUM_CALI_U8P, SV_ENUM_CALI_CHESSBOARD, SV_ENUM_CALI_NONE,
+                                SV_ENUM_CALI_U8P, SV_ENUM_CALI_CHESSBOARD, SV_ENUM_CALI_U8P};
+    for (int32_t ch = 0; ch < 4; ++ch) {
+        if (methods[ch] == SV_ENUM_CALI_U8P) {
+            SV_CALI_U8P_PATERN_S record{};
+            record.U8PatternSize = 60 + ch;
+            for (int i = 0; i < 8; ++i) {
+                record.stf32ImagePoints[i] = {std::nextafter(100.1f * i, 0.0f), 1079.3f - 33.3f * i};
+            }
+            EXPECT_EQ(param.InnerSV_s32SetCaliPatern(&methods[ch], &ch, &record), 0);
+        } else if (methods[ch] == SV_ENUM_CALI_CHESSBOARD) {
+            const SV_CALI_UCHESSBOARD_PATERN_S record{330 + ch, {9, 6}, {5, 4}, 20};
+            EXPECT_EQ(param.InnerSV_s32SetCaliPatern(&methods[ch], &ch, &record), 0);
+        }
+    }
+    param.CaiMethod[4] = 2;
+    param.CaiMethod[5] = 7;
+}
+
+void ExpectSameValues(const InnerSV_SvmParamClass& a, const InnerSV_SvmParamClass& b)
+{
+    for (int ch = 0; ch < 6; ++ch) {
+        EXPECT_EQ(std::memcmp(&a.stCameraParams[ch], &b.stCameraParams[ch], sizeof(SV_CAMERA_PARAM_S)), 0) << ch;
+    }
+    EXPECT_EQ(std::memcmp(a.OverlayAngle, b.OverlayAngle, sizeof(a.OverlayAngle)), 0);
+    EXPECT_EQ(std::memcmp(a.DiplayRegion, b.DiplayRegion, sizeof(a.DiplayRegion)), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::memcmp(&a.OutTrigle[i].Py, &b.OutTrigle[i].Py, sizeof(float)), 0) << i;
+        EXPECT_EQ(a.OutTrigle[i].Lenth, b.OutTrigle[i].Lenth) << i;
+        EXPECT_EQ(a.OutTrigle[i].Visable, b.OutTrigle[i].Visable) << i;
+    }
+    EXPECT_EQ(a.WheelBase, b.WheelBase);
+    EXPECT_EQ(a.RearWheelOffset, b.RearWheelOffset);
+    EXPECT_EQ(a.VehicleSize.s32Width, b.VehicleSize.s32Width);
+    EXPECT_EQ(a.VehicleSize.s32Length, b.VehicleSize.s32Length);
+}
+
+TEST_F(ParamFile, WrittenFileReadsBackBitForBit)
+{
+    InnerSV_SvmParamClass written;
+    Init(written);
+    FillDistinctValues(written);
+    ASSERT_EQ(written.InnerSV_s32WriteToXml(path), 0);
+    EXPECT_EQ(written.pWriteStorage, nullptr);
+
+    InnerSV_SvmParamClass read;
+    std::string output;
+    ASSERT_EQ(Read(read, ReadText(path), true, &output), 0);
+    EXPECT_TRUE(read.bInitialized);
+    EXPECT_EQ(output, "read:" + path + "succed \nvehicle size:193:487\n");
+    ExpectSameValues(written, read);
+    for (int ch = 0; ch < 4; ++ch) {
+        EXPECT_EQ(read.CaiMethod[ch], written.CaiMethod[ch]) << ch;
+    }
+    EXPECT_EQ(std::memcmp(read.pstCaliPatern[0], written.pstCaliPatern[0], sizeof(SV_CALI_U8P_PATERN_S)), 0);
+    EXPECT_EQ(std::memcmp(read.pstCaliPatern[1], written.pstCaliPatern[1], sizeof(SV_CALI_UCHESSBOARD_PATERN_S)), 0);
+    EXPECT_EQ(std::memcmp(read.pstCaliPatern[3], written.pstCaliPatern[3], sizeof(SV_CALI_U8P_PATERN_S)), 0);
+    EXPECT_EQ(read.pstCaliPatern[2], nullptr);
+    // Methods of 2 or more are not read back: the channel keeps its method.
+    EXPECT_EQ(read.CaiMethod[5], SV_ENUM_CALI_NONE);
+}
+
+TEST_F(ParamFile, DefaultFileHasTheTopLevelNodesInWritingOrder)
+{
+    const std::string text = DefaultFileText();
+    std::vector<std::string> names;
+    const std::regex top("\n<([A-Za-z]+[0-9]?)[ >]");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), top); it != std::sregex_iterator(); ++it) {
+        names.push_back((*it)[1]);
+    }
+    std::vector<std::string> expected = {"VehicleSize"};
+    for (int ch = 0; ch < 6; ++ch) {
+        expected.push_back("CameraParam" + std::to_string(ch));
+        expected.push_back("CaiMethod" + std::to_string(ch));
+    }
+    for (int i = 0; i < 4; ++i) {
+        expected.push_back("OverlayAngle" + std::to_string(i));
+        expected.push_back("DiplayRegion" + std::to_string(i));
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        expected.push_back("OutTrigle" + std::to_string(ch));
+    }
+    expected.push_back("BackwardTrace");
+    EXPECT_EQ(names, expected);
+    EXPECT_NE(text.find("<OverlayAngle0>5.2399998903274536e-01</OverlayAngle0>"), std::string::npos);
+}
+
+TEST_F(ParamFile, MissingFileGives0x2010WithItsLine)
+{
+    InnerSV_SvmParamClass param;
+    const std::string missing = (dir / "nowhere.xml").string();
+    const bool bReadPattern = false;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(param.InnerSV_s32ReadFromXml(missing, &bReadPattern), SV_ERR_OPEN_READ);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "InnerSV_s32ReadFromXml:Read " + missing + " failed\n");
+    EXPECT_FALSE(param.bInitialized);
+}
+
+TEST_F(ParamFile, WritingIntoAMissingDirectoryGives0x2011)
+{
+    InnerSV_SvmParamClass param;
+    Init(param);
+    EXPECT_EQ(param.InnerSV_s32WriteToXml((dir / "no" / "such.xml").string()), SV_ERR_OPEN_WRITE);
+    EXPECT_EQ(param.pWriteStorage, nullptr);
+}
+
+struct ReadCase {
+    const char* name;
+    std::function<std::string(const std::string&)> edit;
+    bool bReadPattern;
+    int32_t code;
+    const char* line;  // expected in the output, or empty
+    std::function<void(const InnerSV_SvmParamClass&)> check;
+};
+
+void NoCheck(const InnerSV_SvmParamClass&) {}
+
+std::vector<ReadCase> ReadCases()
+{
+    return {
+        {"no VehicleSize", [](const std::string& t) { return RemoveElement(t, "VehicleSize"); }, false,
+         SV_ERR_NODE_LOST, "", NoCheck},
+        {"VehicleSize of three numbers reads as 0, 0",
+         [](const std::string& t) { return ReplaceElement(t, "VehicleSize", "", "<VehicleSize>1 2 3</VehicleSize>"); },
+         false, 0, "vehicle size:0:0",
+         [](const InnerSV_SvmParamClass& p) {
+             EXPECT_EQ(p.VehicleSize.s32Width, 0);
+             EXPECT_EQ(p.VehicleSize.s32Length, 0);
+         }},
+        {"K of 1280 is what a calibration gives and is kept",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam1", "K", Matrix("K", 9, 1, "d", "1280 0 991 0 1280 549 0 0 1"));
+         },
+         false, 0, "",
+         [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.stCameraParams[1].K[0], 1280.0); }},
+        {"K of 1920 is out of range",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam1", "K", Matrix("K", 9, 1, "d", "1920 0 991 0 479 549 0 0 1"));
+         },
+         false, -1, "Param is Out of Rang\n", NoCheck},
+        {"negative K is out of range",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam0", "K", Matrix("K", 9, 1, "d", "-1e-9 0 991 0 479 549 0 0 1"));
+         },
+         false, -1, "Param is Out of Rang\n", NoCheck},
+        {"Distortion of exactly 1 is refused",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam0", "Distortion", Matrix("Distortion", 4, 1, "d", "0 0 0 1"));
+         },
+         false, -1, "Param is Out of Rang\n", NoCheck},
+        {"Distortion of exactly -1 is accepted",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam0", "Distortion", Matrix("Distortion", 4, 1, "d", "-1 0 0 0"));
+         },
+         false, 0, "",
+         [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.stCameraParams[0].Distortion[0], -1.0); }},
+        {"Translate of 10 is refused, -10 accepted",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam3", "Translate", Matrix("Translate", 3, 1, "d", "-10 0 10"));
+         },
+         false, -1, "Param is Out of Rang\n", NoCheck},
+        {"Rotate not a number is refused",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam3", "Rotate", Matrix("Rotate", 3, 1, "d", ".Nan 0 0"));
+         },
+         false, -1, "Param is Out of Rang\n", NoCheck},
+        {"K of floats is refused",
+         [](const std::string& t) { return ReplaceElement(t, "CameraParam0", "K", Matrix("K", 9, 1, "f", kGoodK)); },
+         false, -1, "Mat datatype is not CV_64FC1\n", NoCheck},
+        {"K as 3 x 3 doubles is accepted",
+         [](const std::string& t) { return ReplaceElement(t, "CameraParam0", "K", Matrix("K", 3, 3, "d", kGoodK)); },
+         false, 0, "",
+         [](const InnerSV_SvmParamClass& p) {
+             EXPECT_EQ(p.stCameraParams[0].K[2], 991.2);
+             EXPECT_EQ(p.stCameraParams[0].K[5], 549.7);
+         }},
+        {"K of eight values is refused",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam0", "K", Matrix("K", 8, 1, "d", "504 0 991 0 479 549 0 0"));
+         },
+         false, -1, "", NoCheck},
+        {"K missing says FileNode Lost", [](const std::string& t) { return RemoveElement(t, "CameraParam2", "K"); },
+         false, SV_ERR_NODE_LOST, "FileNode Lost\n", NoCheck},
+        {"CameraParam2 without ImageSize fails after its K was stored",
+         [](const std::string& t) {
+             const std::string k = ReplaceElement(t, "CameraParam2", "K", Matrix("K", 9, 1, "d", kGoodK));
+             return RemoveElement(k, "CameraParam2", "ImageSize");
+         },
+         false, SV_ERR_NODE_LOST, "",
+         [](const InnerSV_SvmParamClass& p) {
+             EXPECT_EQ(p.stCameraParams[2].K[0], 504.9);
+             EXPECT_EQ(p.stCameraParams[1].ImageSize[0], 1920);
+             EXPECT_EQ(p.stCameraParams[2].Rotate[0], 0.0);
+             EXPECT_EQ(p.VehicleSize.s32Length, 660);
+         }},
+        {"no CameraParam5", [](const std::string& t) { return RemoveElement(t, "CameraParam5"); }, false,
+         SV_ERR_NODE_LOST, "", NoCheck},
+        {"no OverlayAngle2", [](const std::string& t) { return RemoveElement(t, "OverlayAngle2"); }, false,
+         SV_ERR_NODE_LOST, "", NoCheck},
+        {"no DiplayRegion0", [](const std::string& t) { return RemoveElement(t, "DiplayRegion0"); }, false,
+         SV_ERR_NODE_LOST, "", NoCheck},
+        {"OutTrigle1 without Visable fails after Lenth and Py were stored",
+         [](const std::string& t) {
+             return RemoveElement(
+                 ReplaceElement(ReplaceElement(t, "OutTrigle1", "Lenth", "<Lenth>77</Lenth>"), "OutTrigle1", "Py",
+                                "<Py>0.625</Py>"),
+                 "OutTrigle1", "Visable");
+         },
+         false, SV_ERR_NODE_LOST, "",
+         [](const InnerSV_SvmParamClass& p) {
+             EXPECT_EQ(p.OutTrigle[1].Lenth, 77);
+             EXPECT_EQ(p.OutTrigle[1].Py, 0.625f);
+         }},
+        {"no CaiMethod is fine without patterns",
+         [](const std::string& t) {
+             std::string out = t;
+             for (int ch = 0; ch < 6; ++ch) {
+                 out = RemoveElement(out, "CaiMethod" + std::to_string(ch));
+             }
+             return out;
+         },
+         false, 0, "", NoCheck},
+        {"no CaiMethod3 with patterns fails after CameraParam3 was stored",
+         [](const std::string& t) {
+             return RemoveElement(ReplaceElement(t, "CameraParam3", "K", Matrix("K", 9, 1, "d", kGoodK)), "CaiMethod3");
+         },
+         true, SV_ERR_NODE_LOST, "",
+         [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.stCameraParams[3].K[0], 504.9); }},
+        {"CaiMethod 5 reads no pattern and keeps method 2",
+         [](const std::string& t) { return ReplaceElement(t, "CaiMethod1", "", "<CaiMethod1>5</CaiMethod1>"); }, true,
+         0, "",
+         [](const InnerSV_SvmParamClass& p) {
+             EXPECT_EQ(p.CaiMethod[1], SV_ENUM_CALI_NONE);
+             EXPECT_EQ(p.pstCaliPatern[1], nullptr);
+         }},
+        {"CaiMethod 0 without ChessBordPatern",
+         [](const std::string& t) { return ReplaceElement(t, "CaiMethod1", "", "<CaiMethod1>0</CaiMethod1>"); }, true,
+         SV_ERR_NODE_LOST, "",
+         [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.CaiMethod[1], SV_ENUM_CALI_NONE); }},
+        {"CaiMethod 0 with absent keys reads them as 0",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CaiMethod1", "",
+                                   "<CaiMethod1>0</CaiMethod1><ChessBordPatern1><GridSize>25</GridSize>"
+                                   "<ChessBoardEdge>4 5 6</ChessBoardEdge></ChessBordPatern1>");
+         },
+         true, 0, "",
+         [](const InnerSV_SvmParamClass& p) {
+             ASSERT_EQ(p.CaiMethod[1], SV_ENUM_CALI_CHESSBOARD);
+             const auto* r = static_cast<const SV_CALI_UCHESSBOARD_PATERN_S*>(p.pstCaliPatern[1]);
+             EXPECT_EQ(r->GridSize, 25);
+             EXPECT_EQ(r->ChessBoardPosition, 0);
+             EXPECT_EQ(r->ChessBoardEdge[0], 0);
+             EXPECT_EQ(r->ChessBoardEdge[1], 0);
+         }},
+        {"negative CaiMethod reads an eight-point pattern",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CaiMethod2", "",
+                                   "<CaiMethod2>-1</CaiMethod2><U8PPatern2><U8PatternSize>70</U8PatternSize>" +
+                                       Matrix("ImagePoints", 8, 1, "\"2f\"", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16") +
+                                       "</U8PPatern2>");
+         },
+         true, 0, "",
+         [](const InnerSV_SvmParamClass& p) {
+             ASSERT_EQ(p.CaiMethod[2], -1);
+             const auto* r = static_cast<const SV_CALI_U8P_PATERN_S*>(p.pstCaliPatern[2]);
+             EXPECT_EQ(r->U8PatternSize, 70);
+             EXPECT_EQ(r->stf32ImagePoints[7].x, 15.0f);
+             EXPECT_EQ(r->stf32ImagePoints[7].y, 16.0f);
+         }},
+        {"eight points of doubles are refused",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CaiMethod2", "",
+                                   "<CaiMethod2>1</CaiMethod2><U8PPatern2>" +
+                                       Matrix("ImagePoints", 8, 1, "\"2d\"", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16") +
+                                       "</U8PPatern2>");
+         },
+         true, -1, "",
+         [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.CaiMethod[2], SV_ENUM_CALI_NONE); }},
+        {"no BackwardTrace, length 660", [](const std::string& t) { return RemoveElement(t, "BackwardTrace"); }, false,
+         0, "",
+         [](const InnerSV_SvmParamClass& p) {
+             EXPECT_EQ(p.WheelBase, 330);
+             EXPECT_EQ(p.RearWheelOffset, 165);
+         }},
+        {"no BackwardTrace, length 455",
+         [](const std::string& t) {
+             return RemoveElement(ReplaceElement(t, "VehicleSize", "", "<VehicleSize>280 455</VehicleSize>"),
+                                  "BackwardTrace");
+         },
+         false, 0, "",
+         [](const InnerSV_SvmParamClass& p) {
+             EXPECT_EQ(p.WheelBase, 227);
+             EXPECT_EQ(p.RearWheelOffset, 113);
+         }},
+        {"no BackwardTrace, length -1",
+         [](const std::string& t) {
+             return RemoveElement(ReplaceElement(t, "VehicleSize", "", "<VehicleSize>280 -1</VehicleSize>"),
+                                  "BackwardTrace");
+         },
+         false, SV_ERR_NODE_LOST, "", NoCheck},
+        {"WheelBase without RearWheelOffset is derived",
+         [](const std::string& t) { return RemoveElement(t, "BackwardTrace", "RearWheelOffset"); }, false, 0, "",
+         [](const InnerSV_SvmParamClass& p) {
+             EXPECT_EQ(p.WheelBase, 330);
+             EXPECT_EQ(p.RearWheelOffset, 165);
+         }},
+    };
+}
+
+TEST_F(ParamFile, ReadResultsTable)
+{
+    const std::string good = DefaultFileText();
+    for (const ReadCase& c : ReadCases()) {
+        SCOPED_TRACE(c.name);
+        InnerSV_SvmParamClass param;
+        std::string output;
+        EXPECT_EQ(Read(param, c.edit(good), c.bReadPattern, &output), c.code);
+        EXPECT_EQ(param.bInitialized, c.code == 0);
+        if (*c.line != '\0') {
+            EXPECT_NE(output.find(c.line), std::string::npos) << output;
+        }
+        if (c.code != 0) {
+            EXPECT_EQ(output.find("succed"), std::string::npos) << output;
+        }
+        c.check(param);
+    }
+}
+
+TEST_F(ParamFile, DamagedContentFailsWithoutEndingTheProgram)
+{
+    const std::string good = DefaultFileText();
+    const std::vector<std::pair<const char*, std::string>> damaged = {
+        {"empty", ""},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"junk", "\x01\x02 not a parameter file <<<>>>"},
+        {"number where a map belongs", ReplaceElement(good, "CameraParam0", "", "<CameraParam0>5</CameraParam0>")},
+        {"number where a matrix belongs", ReplaceElement(good, "CameraParam0", "K", "<K>3</K>")},
+        {"text in a list of numbers", ReplaceElement(good, "VehicleSize", "", "<VehicleSize>280 abc</VehicleSize>")},
+        {"text in a matrix", ReplaceElement(good, "CameraParam0", "K", Matrix("K", 9, 1, "d", "1 2 x 4 5 6 7 8 9"))},
+    };
+    for (const auto& [name, text] : damaged) {
+        SCOPED_TRACE(name);
+        InnerSV_SvmParamClass param;
+        EXPECT_NE(Read(param, text, true), 0);
+        EXPECT_FALSE(param.bInitialized);
+        EXPECT_EQ(param.pWriteStorage, nullptr);
+    }
+}
+
+TEST_F(ParamFile, QuestionMarkInAPathIsJustAName)
+{
+    const fs::path odd = dir / "run?1";
+    fs::create_directories(odd);
+    const std::string oddPath = (odd / "x.xml").string();
+    InnerSV_SvmParamClass written;
+    Init(written);
+    written.DiplayRegion[2] = 123;
+    ASSERT_EQ(written.InnerSV_s32WriteToXml(oddPath), 0);
+
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        files.push_back(fs::relative(entry.path(), dir).string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"run?1", "run?1/x.xml"}));
+
+    InnerSV_SvmParamClass read;
+    const bool bReadPattern = false;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(read.InnerSV_s32ReadFromXml(oddPath, &bReadPattern), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read.DiplayRegion[2], 123);
+}
+
+}  // namespace
