@@ -52,6 +52,25 @@ float InnerSV_ReadFloat(const cv::FileNode& node)
     return value;
 }
 
+// A node that must be present: absent gives 0x2012 and leaves the value as it was.
+int32_t InnerSV_s32ReadRequired(const cv::FileNode& node, int32_t& value)
+{
+    if (!InnerSV_IsPresent(node)) {
+        return SV_ERR_NODE_LOST;
+    }
+    value = InnerSV_ReadInt(node);
+    return 0;
+}
+
+int32_t InnerSV_s32ReadRequired(const cv::FileNode& node, float& value)
+{
+    if (!InnerSV_IsPresent(node)) {
+        return SV_ERR_NODE_LOST;
+    }
+    value = InnerSV_ReadFloat(node);
+    return 0;
+}
+
 // Exactly two numbers give the pair, any other count gives (0, 0).
 void InnerSV_ReadPair(const cv::FileNode& node, int32_t* ps32Pair)
 {
@@ -260,46 +279,30 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadU8PPatern(int32_t s32Ch, SV_CALI_U
 
 int32_t InnerSV_SvmParamClass::InnerSV_s32ReadOverlayAngle(int32_t s32Index)
 {
-    const cv::FileNode node = (*pReadStorage)[InnerSV_NodeName("OverlayAngle", s32Index)];
-    if (!InnerSV_IsPresent(node)) {
-        return SV_ERR_NODE_LOST;
-    }
-    OverlayAngle[s32Index] = InnerSV_ReadFloat(node);
-    return 0;
+    return InnerSV_s32ReadRequired((*pReadStorage)[InnerSV_NodeName("OverlayAngle", s32Index)], OverlayAngle[s32Index]);
 }
 
 int32_t InnerSV_SvmParamClass::InnerSV_s32ReadDiplayRegion(int32_t s32Index)
 {
-    const cv::FileNode node = (*pReadStorage)[InnerSV_NodeName("DiplayRegion", s32Index)];
-    if (!InnerSV_IsPresent(node)) {
-        return SV_ERR_NODE_LOST;
-    }
-    DiplayRegion[s32Index] = InnerSV_ReadInt(node);
-    return 0;
+    return InnerSV_s32ReadRequired((*pReadStorage)[InnerSV_NodeName("DiplayRegion", s32Index)], DiplayRegion[s32Index]);
 }
 
+// The keys are stored one after another: a missing key keeps the earlier ones.
 int32_t InnerSV_SvmParamClass::InnerSV_s32ReadOutTrigle(int32_t s32Ch)
 {
     const cv::FileNode map = (*pReadStorage)[InnerSV_NodeName("OutTrigle", s32Ch)];
     if (!InnerSV_IsPresent(map)) {
         return SV_ERR_NODE_LOST;
     }
-    const cv::FileNode lenth = map["Lenth"];
-    if (!InnerSV_IsPresent(lenth)) {
-        return SV_ERR_NODE_LOST;
+    SV_OUT_TRIGLE_S& trigle = OutTrigle[s32Ch];
+    int32_t s32Ret = InnerSV_s32ReadRequired(map["Lenth"], trigle.Lenth);
+    if (s32Ret == 0) {
+        s32Ret = InnerSV_s32ReadRequired(map["Py"], trigle.Py);
     }
-    OutTrigle[s32Ch].Lenth = InnerSV_ReadInt(lenth);
-    const cv::FileNode py = map["Py"];
-    if (!InnerSV_IsPresent(py)) {
-        return SV_ERR_NODE_LOST;
+    if (s32Ret == 0) {
+        s32Ret = InnerSV_s32ReadRequired(map["Visable"], trigle.Visable);
     }
-    OutTrigle[s32Ch].Py = InnerSV_ReadFloat(py);
-    const cv::FileNode visable = map["Visable"];
-    if (!InnerSV_IsPresent(visable)) {
-        return SV_ERR_NODE_LOST;
-    }
-    OutTrigle[s32Ch].Visable = InnerSV_ReadInt(visable);
-    return 0;
+    return s32Ret;
 }
 
 int32_t InnerSV_SvmParamClass::InnerSV_s32ReadBackwardTrace()
