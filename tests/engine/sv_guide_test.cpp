@@ -140,7 +140,10 @@ TEST_F(BackwardTraceTest, AngleJustAboveTheThresholdBends)
 }
 
 struct TurnCase {
+    const char* name;
     float angle;
+    size_t leftCount;
+    size_t rightCount;
     double firstLeftCm;
     double firstRightCm;
     int direction;
@@ -148,14 +151,13 @@ struct TurnCase {
 
 class TurnTraceTest : public BackwardTraceTest, public ::testing::WithParamInterface<TurnCase> {};
 
-TEST_P(TurnTraceTest, FirstSampleAndBendFollowTheTurningCircle)
+TEST_P(TurnTraceTest, FollowsTheTurningCircles)
 {
-    // WheelBase 300 and angle 0.3: R = 969.82 cm; the first sample lies 150 cm behind the axle.
     const TurnCase& turn = GetParam();
     const SV_SVM_LUT_S lut = CentimetreTable();
     const SV_OSD_PIX_POINTS_S points = Trace(*param, lut, turn.angle);
-    ASSERT_EQ(points.stLeftVect.size(), 21u);
-    ASSERT_EQ(points.stRightVect.size(), 21u);
+    ASSERT_EQ(points.stLeftVect.size(), turn.leftCount);
+    ASSERT_EQ(points.stRightVect.size(), turn.rightCount);
     ExpectOnBackRows(points.stLeftVect, lut);
     ExpectOnBackRows(points.stRightVect, lut);
     EXPECT_NEAR(PositionCm(points.stLeftVect.front()), turn.firstLeftCm, 0.02);
@@ -165,34 +167,17 @@ TEST_P(TurnTraceTest, FirstSampleAndBendFollowTheTurningCircle)
     EXPECT_NE(points.stLeftVect.front().s32X, points.stLeftVect.back().s32X);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, TurnTraceTest,
-                         ::testing::Values(TurnCase{0.3f, -129.82, 153.67, 1}, TurnCase{-0.3f, -153.67, 129.82, -1}));
-
-struct ShortCircleCase {
-    float angle;
-    size_t leftCount;
-    size_t rightCount;
-};
-
-class ShortCircleTest : public BackwardTraceTest, public ::testing::WithParamInterface<ShortCircleCase> {};
-
-TEST_P(ShortCircleTest, InnerLineEndsEarlyOnTheFirstRows)
-{
-    // R = 447 cm puts the inner track at 307 cm: it reaches the samples 150 to 300 cm behind
-    // the axle (15 cm apart), the outer one all of them.
-    const ShortCircleCase& turn = GetParam();
-    const SV_SVM_LUT_S lut = CentimetreTable();
-    const SV_OSD_PIX_POINTS_S points = Trace(*param, lut, turn.angle);
-    EXPECT_EQ(points.stLeftVect.size(), turn.leftCount);
-    EXPECT_EQ(points.stRightVect.size(), turn.rightCount);
-    ExpectOnBackRows(points.stLeftVect, lut);
-    ExpectOnBackRows(points.stRightVect, lut);
-}
-
+// WheelBase 300 and angle 0.3: R = 969.82 cm; the first sample lies 150 cm behind the axle and
+// the samples are 15 cm apart. R = 447 cm puts the inner track at 307 cm: it reaches only the
+// samples up to 300 cm, so the inner line ends early on the first rows.
 const float kShortCircleAngle = static_cast<float>(std::atan(300.0 / 447.0));
-INSTANTIATE_TEST_SUITE_P(BothWays, ShortCircleTest,
-                         ::testing::Values(ShortCircleCase{kShortCircleAngle, 21, 11},
-                                           ShortCircleCase{-kShortCircleAngle, 11, 21}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TurnTraceTest,
+    ::testing::Values(TurnCase{"Right", 0.3f, 21, 21, -129.82, 153.67, 1},
+                      TurnCase{"Left", -0.3f, 21, 21, -153.67, 129.82, -1},
+                      TurnCase{"TightRight", kShortCircleAngle, 21, 11, -120.51, 179.14, 1},
+                      TurnCase{"TightLeft", -kShortCircleAngle, 11, 21, -179.14, 120.51, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NoTraceCase {
     const char* name;
