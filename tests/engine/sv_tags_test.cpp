@@ -347,7 +347,8 @@ TEST_P(GroundTags, CornersLieOnTheProjectedTruth)
     EXPECT_EQ(selector.sv_detectPointStart({{c.s32Ch, BgrFrame(picture)}}), 0);
     testing::internal::GetCapturedStdout();
 
-    const double* pf64Values = selector.sv_detectPointResult().at(c.s32Ch).f64Points;
+    const SV_TAG_POINTS_S stPoints = selector.sv_detectPointResult().at(c.s32Ch);
+    const double* pf64Values = stPoints.f64Points;
     ExpectCornersNear(pf64Values, GroundCorners(c.s32Ch, left));
     ExpectCornersNear(pf64Values + 8, GroundCorners(c.s32Ch, right));
     EXPECT_TRUE(selector.sv_isAllPointsFound());
