@@ -47,12 +47,7 @@ void BM_BareDetectorPass(benchmark::State& state)
     apriltag_family_t* family = tag16h5_create();
     apriltag_detector_t* detector = apriltag_detector_create();
     apriltag_detector_add_family_bits(detector, family, 2);
-    detector->nthreads = 1;
-    detector->quad_decimate = 1.0f;
-    detector->quad_sigma = static_cast<float>(s32Pass);
-    detector->refine_edges = true;
-    detector->decode_sharpening = 0.5;
-    detector->debug = false;
+    ISV_ConfigureTagDetector(detector, s32Pass);
     cv::Mat work;
     for (auto _ : state) {
         TwoTagGray().copyTo(work);

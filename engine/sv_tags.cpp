@@ -22,7 +22,7 @@ bool ISV_IsBoardTag(int32_t s32Id)
 
 // Packed YUV 4:2:2 pairs pixels and NV21 stacks half-size chroma rows under the luma:
 // other sizes would make the conversion read past the buffer or fail.
-bool ISV_HasConvertibleSize(const SV_IMAGE_S& stFrame)
+bool ISV_IsConvertible(const SV_IMAGE_S& stFrame)
 {
     if (stFrame.pu8Data == nullptr || stFrame.s32Width <= 0 || stFrame.s32Height <= 0) {
         return false;
@@ -37,19 +37,9 @@ bool ISV_HasConvertibleSize(const SV_IMAGE_S& stFrame)
     }
 }
 
-cv::Mat ISV_WrapFrame(const SV_IMAGE_S& stFrame, int s32Type)
+cv::Mat ISV_WrapFrame(const SV_IMAGE_S& stFrame, int32_t s32Type)
 {
     return cv::Mat(stFrame.s32Height, stFrame.s32Width, s32Type, stFrame.pu8Data);
-}
-
-void ISV_ConfigureDetector(apriltag_detector_t* pDetector, int32_t s32Pass)
-{
-    pDetector->nthreads = 1;
-    pDetector->quad_decimate = 1.0f;
-    pDetector->quad_sigma = static_cast<float>(s32Pass);
-    pDetector->refine_edges = true;
-    pDetector->decode_sharpening = 0.5;
-    pDetector->debug = false;
 }
 
 std::vector<SV_TAG_DETECTION_S> ISV_DetectionRecords(zarray_t* pDetections)
@@ -85,10 +75,20 @@ void ISV_CopyCorners(const SV_TAG_RECORD_S& record, double* pf64Side)
 
 }  // namespace
 
+void ISV_ConfigureTagDetector(apriltag_detector* pDetector, int32_t s32Pass)
+{
+    pDetector->nthreads = 1;
+    pDetector->quad_decimate = 1.0f;
+    pDetector->quad_sigma = static_cast<float>(s32Pass);
+    pDetector->refine_edges = true;
+    pDetector->decode_sharpening = 0.5;
+    pDetector->debug = false;
+}
+
 void SV_FrameToBgrMat(const SV_IMAGE_S& stFrame, cv::Mat& bgr)
 {
     bgr.release();
-    if (!ISV_HasConvertibleSize(stFrame)) {
+    if (!ISV_IsConvertible(stFrame)) {
         return;
     }
     switch (stFrame.s32Format) {
@@ -151,7 +151,7 @@ int32_t SV_s32DetectTags(cv::Mat& gray, const int32_t* ps32Pass, std::vector<SV_
     apriltag_family_t* pFamily = tag16h5_create();
     apriltag_detector_t* pDetector = apriltag_detector_create();
     apriltag_detector_add_family_bits(pDetector, pFamily, 2);
-    ISV_ConfigureDetector(pDetector, *ps32Pass);
+    ISV_ConfigureTagDetector(pDetector, *ps32Pass);
 
     image_u8_t image = {gray.cols, gray.rows, gray.cols, gray.data};
     zarray_t* pDetections = apriltag_detector_detect(pDetector, &image);

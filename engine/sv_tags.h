@@ -10,6 +10,8 @@
 
 #include "sv_types.h"
 
+struct apriltag_detector;
+
 // One detection as the detector reports it; corners p[0] to p[3] as (x, y).
 struct SV_TAG_DETECTION_S {
     int32_t s32Id;
@@ -49,6 +51,9 @@ int32_t SV_s32DetectTags(cv::Mat& gray, const int32_t* ps32Pass, std::vector<SV_
 
 // Up to three passes; writes the eight corner values of the side a tag is assigned to.
 int32_t SV_s32DetectTagCorners(const cv::Mat& gray, double* pf64Left, double* pf64Right);
+
+// The detector settings of every pass; quad_sigma is the pass number.
+void ISV_ConfigureTagDetector(apriltag_detector* pDetector, int32_t s32Pass);
 
 // The margin scan over one pass's detections.
 void ISV_KeepTagRecords(const std::vector<SV_TAG_DETECTION_S>& detections, std::vector<SV_TAG_RECORD_S>& kept);

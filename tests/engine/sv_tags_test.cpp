@@ -31,7 +31,8 @@ cv::Mat FlatPicture(const std::vector<PlacedTag>& tags)
     return picture;
 }
 
-// Pixel centres at whole coordinates, as the renderer draws them.
+// With pixel centres at whole coordinates, as the renderer draws them. The detector counts from
+// pixel edges, half a pixel further on, which the tolerance takes in.
 std::vector<cv::Point2d> FlatCorners(const PlacedTag& tag)
 {
     const double side = svtest::Tag16h5Picture(tag.id).cols * kTagScale;
