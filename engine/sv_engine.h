@@ -6,5 +6,6 @@
 #include "sv_interface.h"
 #include "sv_lut.h"
 #include "sv_guide.h"
+#include "sv_tags.h"
 
 #endif

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "svmparam/sv_param_class.h"
 
@@ -241,6 +242,22 @@ cv::Mat Tag16h5Picture(int id)
     cv::Mat planes[3] = {gray, gray, gray};
     cv::merge(planes, 3, bgr);
     return bgr;
+}
+
+std::vector<cv::Point2d> Tag16h5CornerFractions()
+{
+    apriltag_family_t* family = tag16h5_create();
+    const double lo = (family->total_width - family->width_at_border) / 2.0 / family->total_width;
+    tag16h5_destroy(family);
+    const double hi = 1.0 - lo;
+    return {{lo, hi}, {hi, hi}, {hi, lo}, {lo, lo}};
+}
+
+void PastePicture(cv::Mat& canvas, const cv::Mat& picture, cv::Point topLeft, int scale)
+{
+    cv::Mat scaled;
+    cv::resize(picture, scaled, cv::Size(), scale, scale, cv::INTER_NEAREST);
+    scaled.copyTo(canvas(cv::Rect(topLeft, scaled.size())));
 }
 
 }  // namespace svtest

@@ -50,6 +50,12 @@ GroundTexture WithDecal(GroundTexture base, const cv::Mat& picture, cv::Point2d 
 cv::Mat ChessboardPicture(int squaresAcross, int squaresDown, int pixelsPerSquare = 16);
 // A tag16h5 tag with its white border, one pixel per bit, as 8-bit BGR.
 cv::Mat Tag16h5Picture(int id);
+// The corners of the black square of a Tag16h5Picture as fractions of its width and height, in the
+// order the tag detector reports them: the picture's bottom-left, bottom-right, top-right, top-left.
+std::vector<cv::Point2d> Tag16h5CornerFractions();
+
+// Copies a picture into the canvas at topLeft, each pixel becoming a scale x scale block.
+void PastePicture(cv::Mat& canvas, const cv::Mat& picture, cv::Point topLeft, int scale);
 
 }  // namespace svtest
 
