@@ -7,5 +7,6 @@
 #include "sv_lut.h"
 #include "sv_guide.h"
 #include "sv_tags.h"
+#include "sv_calibrate.h"
 
 #endif
