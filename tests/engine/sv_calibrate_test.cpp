@@ -1,0 +1,592 @@
+// Per-camera calibration: world points, the eight-point and chessboard methods against
+// known cameras, statuses and result records, range checks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "sv_engine.h"
+#include "sv_test_scene.h"
+
+namespace {
+
+const SV_VEHICLE_SIZE_S kVehicle = {280, 660};
+constexpr int32_t kBoardSize = 120;
+
+bool IsAllZero(const void* p, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    return std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; });
+}
+
+void ExpectNear(const double* actual, const double* expected, int n, double tolerance, const char* what)
+{
+    for (int i = 0; i < n; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << what << "[" << i << "]";
+    }
+}
+
+void ExpectCameraNear(const SV_CAMERA_PARAM_S& actual, const SV_CAMERA_PARAM_S& truth, double kTolerance,
+                      double poseTolerance)
+{
+    ExpectNear(actual.K, truth.K, 9, kTolerance, "K");
+    ExpectNear(actual.Rotate, truth.Rotate, 3, poseTolerance, "Rotate");
+    ExpectNear(actual.Translate, truth.Translate, 3, poseTolerance, "Translate");
+    const double zero[4] = {0, 0, 0, 0};
+    ExpectNear(actual.Distortion, zero, 4, 0, "Distortion");
+    EXPECT_EQ(actual.ImageSize[0], truth.ImageSize[0]);
+    EXPECT_EQ(actual.ImageSize[1], truth.ImageSize[1]);
+}
+
+std::vector<SV_CALI_RESULT_S> Calibrate(const std::vector<SV_CALI_INPUT_S>& inputs)
+{
+    std::vector<SV_CALI_RESULT_S> results;
+    SV_s32CalibrateCameras(inputs, kVehicle, results);
+    return results;
+}
+
+SV_CALI_RESULT_S CalibrateOne(const SV_CALI_INPUT_S& input)
+{
+    return Calibrate({input}).at(0);
+}
+
+// The eight board corners as the camera sees them; no pixels are needed.
+SV_CALI_INPUT_S U8PInput(int32_t ch, const SV_CAMERA_PARAM_S& truth, double pixelScale = 1.0)
+{
+    const std::array<cv::Point3f, 8> world = ISV_GetU8PWorldPoints(ch, kVehicle, kBoardSize);
+    std::vector<cv::Point2d> image;
+    cv::fisheye::projectPoints(std::vector<cv::Point3d>(world.begin(), world.end()), image,
+                               cv::Vec3d(truth.Rotate), cv::Vec3d(truth.Translate), cv::Matx33d(truth.K),
+                               cv::Vec4d(truth.Distortion));
+    SV_CALI_INPUT_S input{};
+    input.stImage = {nullptr, SV_ENUM_FORMAT_BGR, static_cast<int32_t>(truth.ImageSize[0] * pixelScale),
+                     static_cast<int32_t>(truth.ImageSize[1] * pixelScale), {}};
+    input.s32Chn = ch;
+    input.s32CaliMethod = SV_ENUM_CALI_U8P;
+    input.stCaliPatern.stU8P.U8PatternSize = kBoardSize;
+    for (int i = 0; i < 8; ++i) {
+        input.stCaliPatern.stU8P.stf32ImagePoints[i] = {static_cast<float>(image[i].x * pixelScale),
+                                                        static_cast<float>(image[i].y * pixelScale)};
+    }
+    return input;
+}
+
+TEST(CalibrationFlags, AreTheFisheyeFlags)
+{
+    EXPECT_EQ(ISV_s32CaliFlags(true), 254);
+    EXPECT_EQ(ISV_s32CaliFlags(false), 250);
+}
+
+struct WorldPointCase {
+    int32_t ch;
+    float k, j, u, v;
+};
+
+TEST(U8PWorldPoints, AreTheCornerSquaresOfTheCameraFrame)
+{
+    const WorldPointCase cases[] = {
+        {SV_ENUM_CAMERA_FRONT, 140.0f / 330, 1.0f, 450.0f / 330, 260.0f / 330},
+        {SV_ENUM_CAMERA_BACK, 140.0f / 330, 1.0f, 450.0f / 330, 260.0f / 330},
+        {SV_ENUM_CAMERA_LEFT, 1.0f, 140.0f / 330, 260.0f / 330, 450.0f / 330},
+        {SV_ENUM_CAMERA_RIGHT, 1.0f, 140.0f / 330, 260.0f / 330, 450.0f / 330},
+    };
+    for (const WorldPointCase& c : cases) {
+        SCOPED_TRACE(c.ch);
+        const std::array<cv::Point3f, 8> Y = ISV_GetU8PWorldPoints(c.ch, kVehicle, kBoardSize);
+        const cv::Point3f expected[8] = {{-c.v, c.u, 0}, {-c.k, c.u, 0}, {c.k, c.u, 0}, {c.v, c.u, 0},
+                                         {c.v, c.j, 0},  {c.k, c.j, 0},  {-c.k, c.j, 0}, {-c.v, c.j, 0}};
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_FLOAT_EQ(Y[i].x, expected[i].x) << "Y" << i;
+            EXPECT_FLOAT_EQ(Y[i].y, expected[i].y) << "Y" << i;
+            EXPECT_EQ(Y[i].z, 0.0f) << "Y" << i;
+        }
+    }
+}
+
+struct ChessWorldCase {
+    int32_t ch;
+    int index;
+    double xCm, yCm;  // camera ground frame
+};
+
+TEST(ChessBoardWorldPoints, CentreTheBoardOnItsPosition)
+{
+    SV_CALI_UCHESSBOARD_PATERN_S patern{};
+    patern.ChessBoardPosition = 380;
+    patern.ChessBoardCenter[0] = 9;  // 8 x 6 inner corners
+    patern.ChessBoardCenter[1] = 7;
+    patern.GridSize = 25;
+    // First row (r + 0.5) squares beyond the vehicle line, last row 1.5 squares; across centred on x0.
+    const ChessWorldCase cases[] = {
+        {SV_ENUM_CAMERA_FRONT, 0, -87.5, 492.5},  {SV_ENUM_CAMERA_FRONT, 47, 87.5, 367.5},
+        {SV_ENUM_CAMERA_BACK, 9, -62.5, 467.5},   {SV_ENUM_CAMERA_LEFT, 0, -37.5, 302.5},
+        {SV_ENUM_CAMERA_LEFT, 47, 137.5, 177.5},  {SV_ENUM_CAMERA_RIGHT, 0, -137.5, 302.5},
+        {SV_ENUM_CAMERA_RIGHT, 47, 37.5, 177.5},
+    };
+    const double s = 2.0 / 660;
+    for (const ChessWorldCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "channel " << c.ch << " corner " << c.index);
+        const std::vector<cv::Point3f> points = ISV_GetChessBoardWorldPoints(c.ch, kVehicle, patern);
+        ASSERT_EQ(points.size(), 48u);
+        EXPECT_FLOAT_EQ(points[c.index].x, static_cast<float>(c.xCm * s));
+        EXPECT_FLOAT_EQ(points[c.index].y, static_cast<float>(c.yCm * s));
+        EXPECT_EQ(points[c.index].z, 0.0f);
+    }
+}
+
+class EightPointRoundTrip : public testing::TestWithParam<int32_t> {};
+
+TEST_P(EightPointRoundTrip, RecoversTheCamera)
+{
+    const int32_t ch = GetParam();
+    const SV_CAMERA_PARAM_S truth = svtest::TruthCamera(ch);
+    const SV_CALI_INPUT_S input = U8PInput(ch, truth);
+    const SV_CALI_RESULT_S result = CalibrateOne(input);
+    ASSERT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_FINISHED);
+    EXPECT_EQ(result.s32Chn, ch);
+    EXPECT_EQ(result.s32CaliMethod, SV_ENUM_CALI_U8P);
+    EXPECT_EQ(std::memcmp(&result.stCaliPatern.stU8P, &input.stCaliPatern.stU8P, sizeof(SV_CALI_U8P_PATERN_S)), 0);
+    ExpectCameraNear(result.stCameraParam, truth, 0.01, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCamera, EightPointRoundTrip,
+                         testing::Values(SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT,
+                                         SV_ENUM_CAMERA_BACK));
+
+TEST(EightPointLog, ShowsBothViewsAndTheRotation)
+{
+    const SV_CALI_INPUT_S input = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT));
+    testing::internal::CaptureStdout();
+    CalibrateOne(input);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string world = "{-0.787879,1.36364}, {-0.424242,1.36364}, {0.424242,1.36364}, {-0.787879,1}, "
+                              "{-0.424242,1}, {0.424242,1}, \n";
+    EXPECT_EQ(log.rfind("image point:0\n{", 0), 0u) << log;
+    EXPECT_NE(log.find("\nword point:0\n" + world + "image point:1\n{"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nword point:1\n" + world + "stCameraParam:\nR:2.4012;-0.0537229;-0.155045"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.back(), '5') << "no line end after the rotation";
+}
+
+TEST(EightPointLog, ShowsZeroRotationWhenTheCalibrationFails)
+{
+    SV_CALI_INPUT_S input = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0);
+    testing::internal::CaptureStdout();
+    const SV_CALI_RESULT_S result = CalibrateOne(input);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_CALC_ERROR);
+    const std::string tail = "stCameraParam:\nR:0;0;0";
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+}
+
+// Inputs that cannot be calibrated, with the status and the result fields they give.
+struct StatusCase {
+    const char* name;
+    std::function<SV_CALI_INPUT_S()> input;
+    int32_t status;
+};
+
+SV_CALI_INPUT_S FrontU8P()
+{
+    return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT));
+}
+
+SV_CALI_INPUT_S WithMethod(SV_CALI_INPUT_S input, int32_t method)
+{
+    input.s32CaliMethod = method;
+    return input;
+}
+
+cv::Mat& GrayPicture()
+{
+    static cv::Mat picture(1080, 1920, CV_8UC3, cv::Scalar(120, 120, 120));
+    return picture;
+}
+
+SV_CALI_INPUT_S ChessBoardInput(const cv::Mat& picture, int32_t ch, int32_t format = SV_ENUM_FORMAT_BGR)
+{
+    SV_CALI_INPUT_S input{};
+    input.stImage = {picture.data, format, picture.cols, picture.rows, {}};
+    input.s32Chn = ch;
+    input.s32CaliMethod = SV_ENUM_CALI_CHESSBOARD;
+    SV_CALI_UCHESSBOARD_PATERN_S& patern = input.stCaliPatern.stChessBoard;
+    patern.ChessBoardPosition = 380;
+    patern.ChessBoardCenter[0] = 9;
+    patern.ChessBoardCenter[1] = 7;
+    patern.ChessBoardEdge[0] = 7;
+    patern.ChessBoardEdge[1] = 5;
+    patern.GridSize = 25;
+    return input;
+}
+
+SV_CALI_INPUT_S GrayChessBoardInput()
+{
+    return ChessBoardInput(GrayPicture(), SV_ENUM_CAMERA_FRONT);
+}
+
+void ExpectResultFields(const SV_CALI_RESULT_S& result, int32_t status, int32_t ch)
+{
+    EXPECT_EQ(result.s32Status, status);
+    EXPECT_EQ(result.s32Chn, ch);
+    EXPECT_EQ(result.s32CaliMethod, status == SV_ENUM_CALI_STATUS_CALC_ERROR ? SV_ENUM_CALI_NONE : 0);
+    EXPECT_TRUE(IsAllZero(&result.stCameraParam, sizeof(result.stCameraParam)));
+    EXPECT_TRUE(IsAllZero(&result.stCaliPatern, sizeof(result.stCaliPatern)));
+}
+
+const StatusCase kStatusCases[] = {
+    {"MethodNone", [] { return WithMethod(FrontU8P(), SV_ENUM_CALI_NONE); }, SV_ENUM_CALI_STATUS_NONE},
+    {"MethodUnknown", [] { return WithMethod(FrontU8P(), 7); }, SV_ENUM_CALI_STATUS_NONE},
+    {"ChessBoardWithoutPixels",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stImage.pu8Data = nullptr;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_NONE},
+    {"ChessBoardWidthZero",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stImage.s32Width = 0;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_NONE},
+    {"ChessBoardHeightZero",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stImage.s32Height = 0;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_NONE},
+    {"ChessBoardFormatNotSupported",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stImage.s32Format = SV_ENUM_FORMAT_NV21;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"ChessBoardNoBoardInSight", GrayChessBoardInput, SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"EdgeBoardWiderThanCentre",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stCaliPatern.stChessBoard.ChessBoardEdge[0] = 10;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"EdgeBoardDeeperThanCentre",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stCaliPatern.stChessBoard.ChessBoardEdge[1] = 8;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"ChessBoardGridSizeZero",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stCaliPatern.stChessBoard.GridSize = 0;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"ChessBoardTooFewSquares",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stCaliPatern.stChessBoard.ChessBoardCenter[1] = 1;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_CALC_ERROR},
+    // The points of a camera with K beyond 1920: the range check refuses the result.
+    {"KOutOfRange", [] { return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0); },
+     SV_ENUM_CALI_STATUS_CALC_ERROR},
+};
+
+class CalibrationStatus : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(CalibrationStatus, LeavesTheResultEmpty)
+{
+    const SV_CALI_INPUT_S input = GetParam().input();
+    testing::internal::CaptureStdout();
+    const SV_CALI_RESULT_S result = CalibrateOne(input);
+    testing::internal::GetCapturedStdout();
+    ExpectResultFields(result, GetParam().status, input.s32Chn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CalibrationStatus, testing::ValuesIn(kStatusCases),
+                         [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+
+TEST(CalibrationStatus, UnsupportedFormatIsReported)
+{
+    SV_CALI_INPUT_S input = GrayChessBoardInput();
+    for (const int32_t format : {1, 4}) {
+        input.stImage.s32Format = format;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(CalibrateOne(input).s32Status, SV_ENUM_CALI_STATUS_NOT_FOUND);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "InnerSV_ImageToGray:Format Not Support\n\n");
+    }
+}
+
+TEST(CalibrateCameras, AppendsOneResultPerInputInOrder)
+{
+    std::vector<SV_CALI_RESULT_S> results(1);
+    results[0].s32Chn = 9;
+    SV_s32CalibrateCameras({}, kVehicle, results);
+    ASSERT_EQ(results.size(), 1u);
+
+    const SV_CALI_INPUT_S good = FrontU8P();
+    const SV_CALI_INPUT_S bad = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0);
+    testing::internal::CaptureStdout();
+    SV_s32CalibrateCameras({bad, WithMethod(good, SV_ENUM_CALI_NONE), good, bad}, kVehicle, results);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_EQ(results[0].s32Chn, 9);
+    const int32_t expected[4] = {SV_ENUM_CALI_STATUS_CALC_ERROR, SV_ENUM_CALI_STATUS_NONE,
+                                 SV_ENUM_CALI_STATUS_FINISHED, SV_ENUM_CALI_STATUS_CALC_ERROR};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(results[i + 1].s32Status, expected[i]) << i;
+        EXPECT_EQ(results[i + 1].s32Chn, SV_ENUM_CAMERA_FRONT) << i;
+    }
+}
+
+TEST(CalibrateCameras, EightPointsNeedNoPixels)
+{
+    SV_CALI_INPUT_S input = FrontU8P();
+    ASSERT_EQ(input.stImage.pu8Data, nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CalibrateOne(input).s32Status, SV_ENUM_CALI_STATUS_FINISHED);
+    testing::internal::GetCapturedStdout();
+}
+
+struct RangeCase {
+    const char* name;
+    int matrix;  // 0 K, 1 translation, 2 rotation
+    double value;
+    bool inRange;
+};
+
+TEST(CaliResultRange, LimitsKPoseAndNaN)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const RangeCase cases[] = {
+        {"K 1920", 0, 1920, false},        {"K below 1920", 0, 1919.999, true}, {"K negative", 0, -1e-9, false},
+        {"K NaN", 0, nan, false},          {"t 10", 1, 10, false},              {"t -10", 1, -10, true},
+        {"t NaN", 1, nan, false},          {"r 10", 2, 10, false},              {"r -10", 2, -10, true},
+        {"r below -10", 2, -10.001, false}, {"r NaN", 2, nan, false},
+    };
+    for (const RangeCase& c : cases) {
+        cv::Mat K = (cv::Mat_<double>(3, 3) << 500, 0, 960, 0, 480, 540, 0, 0, 1);
+        cv::Mat rvecs(2, 1, CV_64FC3, cv::Scalar(2.4, -0.05, -0.15));
+        cv::Mat tvecs(2, 1, CV_64FC3, cv::Scalar(0.1, 1.1, -0.16));
+        cv::Mat* target[3] = {&K, &tvecs, &rvecs};
+        target[c.matrix]->ptr<double>(0)[c.matrix == 0 ? 4 : 1] = c.value;
+        EXPECT_EQ(ISV_bCaliResultInRange(K, rvecs, tvecs), c.inRange) << c.name;
+    }
+    // Only the first view counts.
+    cv::Mat K = (cv::Mat_<double>(3, 3) << 500, 0, 960, 0, 480, 540, 0, 0, 1);
+    cv::Mat rvecs(2, 1, CV_64FC3, cv::Scalar(2.4, -0.05, 30));
+    cv::Mat tvecs(2, 1, CV_64FC3, cv::Scalar(0.1, 1.1, -0.16));
+    rvecs.at<cv::Vec3d>(0) = cv::Vec3d(2.4, -0.05, -0.15);
+    EXPECT_TRUE(ISV_bCaliResultInRange(K, rvecs, tvecs));
+}
+
+TEST(CopyMatValues, CopiesAtMostTheMatrixValues)
+{
+    const cv::Mat vec(1, 1, CV_64FC3, cv::Scalar(1, 2, 3));
+    double dst[5] = {9, 9, 9, 9, 9};
+    const int32_t five = 5;
+    ISV_CopyMatValues(vec, &five, dst);
+    const double expected[5] = {1, 2, 3, 9, 9};
+    ExpectNear(dst, expected, 5, 0, "dst");
+
+    const cv::Mat pair(1, 2, CV_64FC2, cv::Scalar(4, 5));
+    const int32_t three = 3;
+    ISV_CopyMatValues(pair, &three, dst);
+    const double expectedPair[5] = {4, 5, 4, 9, 9};
+    ExpectNear(dst, expectedPair, 5, 0, "dst");
+}
+
+TEST(CopyMatValuesDeathTest, EndsTheProcessForOtherTypes)
+{
+    const cv::Mat floats(1, 3, CV_32FC1, cv::Scalar(1));
+    double dst[3];
+    const int32_t three = 3;
+    EXPECT_EXIT(ISV_CopyMatValues(floats, &three, dst), testing::ExitedWithCode(255), "");
+}
+
+// Chessboards laid on the ground where the chessboard method expects them, drawn through
+// the known cameras. Each picture is rendered once for the whole suite.
+struct BoardLayout {
+    bool left;
+    bool right;
+};
+
+class ChessBoardScene : public testing::Test {
+protected:
+    static constexpr double kGrid = 25;
+    static constexpr double kEdgeShift = 300;  // cm from the centre board to an edge board
+
+    static void TearDownTestSuite() { Pictures().clear(); }
+
+    static std::map<std::pair<int32_t, int>, cv::Mat>& Pictures()
+    {
+        static std::map<std::pair<int32_t, int>, cv::Mat> pictures;
+        return pictures;
+    }
+
+    static const cv::Mat& Picture(int32_t ch, BoardLayout layout)
+    {
+        const std::pair<int32_t, int> key(ch, layout.left * 2 + layout.right);
+        cv::Mat& picture = Pictures()[key];
+        if (picture.empty()) {
+            picture = Render(ch, layout);
+        }
+        return picture;
+    }
+
+    // A board of the given inner corners whose first corner lies at firstCorner (camera ground
+    // frame, cm), rows running towards the vehicle.
+    static svtest::GroundTexture LayBoard(svtest::GroundTexture base, int32_t ch, cv::Size inner,
+                                          cv::Point2d firstCorner)
+    {
+        const double unit = svtest::UnitPerCm(kVehicle);
+        const auto toVehicle = [&](cv::Point2d p) {
+            return svtest::CameraWorldToVehicleCm(ch, kVehicle, p.x * unit, p.y * unit);
+        };
+        const cv::Point2d corner(firstCorner.x - kGrid, firstCorner.y + kGrid);
+        const cv::Point2d origin = toVehicle(corner);
+        const cv::Point2d across = toVehicle(corner + cv::Point2d((inner.width + 1) * kGrid, 0)) - origin;
+        const cv::Point2d down = toVehicle(corner + cv::Point2d(0, -(inner.height + 1) * kGrid)) - origin;
+        return svtest::WithDecal(base, svtest::ChessboardPicture(inner.width + 1, inner.height + 1), origin, across,
+                                 down);
+    }
+
+    static cv::Point2d CentreFirstCorner(int32_t ch)
+    {
+        const cv::Point3f first = ISV_GetChessBoardWorldPoints(ch, kVehicle, Patern())[0];
+        const double cm = 1 / svtest::UnitPerCm(kVehicle);
+        return {first.x * cm, first.y * cm};
+    }
+
+    static cv::Point2d RightBoardFirstCorner(int32_t ch)
+    {
+        const cv::Point2d centre = CentreFirstCorner(ch);
+        return {centre.x + 7 * kGrid + kEdgeShift - 5 * kGrid, centre.y};
+    }
+
+    static cv::Mat Render(int32_t ch, BoardLayout layout)
+    {
+        const cv::Size edge(6, 4);
+        const cv::Point2d centre = CentreFirstCorner(ch);
+        svtest::GroundTexture texture = svtest::Uniform(cv::Vec3b(120, 130, 125));
+        texture = LayBoard(texture, ch, {8, 6}, centre);
+        if (layout.left) {
+            texture = LayBoard(texture, ch, edge, {centre.x - kEdgeShift, centre.y});
+        }
+        if (layout.right) {
+            texture = LayBoard(texture, ch, edge, RightBoardFirstCorner(ch));
+        }
+        return svtest::RenderCameraPicture(svtest::TruthCamera(ch), ch, kVehicle, texture, 2);
+    }
+
+    static SV_CALI_UCHESSBOARD_PATERN_S Patern() { return GrayChessBoardInput().stCaliPatern.stChessBoard; }
+};
+
+struct ChessBoardCase {
+    const char* name;
+    int32_t ch;
+    BoardLayout layout;
+};
+
+class ChessBoardRoundTrip : public ChessBoardScene, public testing::WithParamInterface<ChessBoardCase> {};
+
+TEST_P(ChessBoardRoundTrip, RecoversTheCamera)
+{
+    const ChessBoardCase& c = GetParam();
+    const cv::Mat& picture = Picture(c.ch, c.layout);
+    const SV_CALI_INPUT_S input = ChessBoardInput(picture, c.ch);
+    const SV_CALI_RESULT_S result = CalibrateOne(input);
+    ASSERT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_FINISHED);
+    EXPECT_EQ(result.s32Chn, c.ch);
+    EXPECT_EQ(result.s32CaliMethod, SV_ENUM_CALI_CHESSBOARD);
+    EXPECT_EQ(std::memcmp(&result.stCaliPatern.stChessBoard, &input.stCaliPatern.stChessBoard,
+                          sizeof(SV_CALI_UCHESSBOARD_PATERN_S)),
+              0);
+    // The corners are found to a fraction of a pixel, without refinement.
+    ExpectCameraNear(result.stCameraParam, svtest::TruthCamera(c.ch), 4.0, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ChessBoardRoundTrip,
+                         testing::Values(ChessBoardCase{"FrontBothEdges", SV_ENUM_CAMERA_FRONT, {true, true}},
+                                         ChessBoardCase{"FrontRightEdgeOnly", SV_ENUM_CAMERA_FRONT, {false, true}},
+                                         ChessBoardCase{"FrontLeftEdgeOnly", SV_ENUM_CAMERA_FRONT, {true, false}},
+                                         ChessBoardCase{"LeftBothEdges", SV_ENUM_CAMERA_LEFT, {true, true}}),
+                         [](const testing::TestParamInfo<ChessBoardCase>& info) { return info.param.name; });
+
+TEST_F(ChessBoardScene, CentreBoardAloneIsNotEnough)
+{
+    const SV_CALI_RESULT_S result = CalibrateOne(ChessBoardInput(Picture(SV_ENUM_CAMERA_FRONT, {false, false}),
+                                                                 SV_ENUM_CAMERA_FRONT));
+    ExpectResultFields(result, SV_ENUM_CALI_STATUS_NOT_FOUND, SV_ENUM_CAMERA_FRONT);
+}
+
+// UYVY with neutral chroma carries the picture's gray values.
+std::vector<uint8_t> ToUyvy(const cv::Mat& bgr)
+{
+    cv::Mat gray;
+    cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
+    std::vector<uint8_t> uyvy(gray.total() * 2, 128);
+    for (size_t i = 0; i < gray.total(); ++i) {
+        uyvy[2 * i + 1] = gray.data[i];
+    }
+    return uyvy;
+}
+
+TEST_F(ChessBoardScene, EveryFrameFormatFindsTheBoards)
+{
+    const cv::Mat& bgr = Picture(SV_ENUM_CAMERA_FRONT, {true, true});
+    cv::Mat bgra;
+    cv::cvtColor(bgr, bgra, cv::COLOR_BGR2BGRA);
+    std::vector<uint8_t> uyvy = ToUyvy(bgr);
+    const SV_CAMERA_PARAM_S expected = CalibrateOne(ChessBoardInput(bgr, SV_ENUM_CAMERA_FRONT)).stCameraParam;
+
+    SV_CALI_INPUT_S fromBgra = ChessBoardInput(bgra, SV_ENUM_CAMERA_FRONT, SV_ENUM_FORMAT_BGRA);
+    SV_CALI_INPUT_S fromUyvy = ChessBoardInput(bgr, SV_ENUM_CAMERA_FRONT, SV_ENUM_FORMAT_UYVY);
+    fromUyvy.stImage.pu8Data = uyvy.data();
+    for (const SV_CALI_INPUT_S& input : {fromBgra, fromUyvy}) {
+        SCOPED_TRACE(input.stImage.s32Format);
+        const SV_CALI_RESULT_S result = CalibrateOne(input);
+        ASSERT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_FINISHED);
+        ExpectCameraNear(result.stCameraParam, expected, 2.0, 0.005);
+    }
+}
+
+TEST_F(ChessBoardScene, RightStripCornersComeBackInPictureColumns)
+{
+    const cv::Mat& bgr = Picture(SV_ENUM_CAMERA_FRONT, {false, true});
+    cv::Mat gray;
+    cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
+    const int32_t start = gray.cols / 2;
+    const float offset = static_cast<float>(start);
+    SV_VIEW_POINTS_2D boards;
+    ASSERT_TRUE(ISV_bFindChessBoard(gray.colRange(start, gray.cols), {6, 4}, &offset, boards));
+    ASSERT_EQ(boards.size(), 1u);
+    ASSERT_EQ(boards[0].size(), 24u);
+
+    const cv::Point2d first = RightBoardFirstCorner(SV_ENUM_CAMERA_FRONT);
+    const std::vector<cv::Point2d> truth = svtest::ProjectGroundPoints(
+        svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), SV_ENUM_CAMERA_FRONT, kVehicle,
+        {first, {first.x + 5 * kGrid, first.y - 3 * kGrid}});
+    EXPECT_NEAR(boards[0].front().x, truth[0].x, 1.0);
+    EXPECT_NEAR(boards[0].front().y, truth[0].y, 1.0);
+    EXPECT_NEAR(boards[0].back().x, truth[1].x, 1.0);
+    EXPECT_NEAR(boards[0].back().y, truth[1].y, 1.0);
+
+    EXPECT_FALSE(ISV_bFindChessBoard(gray.colRange(0, start), {6, 4}, &offset, boards));
+    EXPECT_EQ(boards.size(), 1u);
+}
+
+}  // namespace
