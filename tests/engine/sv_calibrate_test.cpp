@@ -2,7 +2,9 @@
 // known cameras, statuses and result records, range checks.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -55,23 +57,17 @@ SV_CALI_RESULT_S CalibrateOne(const SV_CALI_INPUT_S& input)
     return Calibrate({input}).at(0);
 }
 
-// The eight board corners as the camera sees them; no pixels are needed.
-SV_CALI_INPUT_S U8PInput(int32_t ch, const SV_CAMERA_PARAM_S& truth, double pixelScale = 1.0)
+// The eight board corners as the camera sees them, all coordinates scaled; no pixels are needed.
+SV_CALI_INPUT_S U8PInput(int32_t ch, const SV_CAMERA_PARAM_S& truth, float pixelScale = 1.0f)
 {
-    const std::array<cv::Point3f, 8> world = ISV_GetU8PWorldPoints(ch, kVehicle, kBoardSize);
-    std::vector<cv::Point2d> image;
-    cv::fisheye::projectPoints(std::vector<cv::Point3d>(world.begin(), world.end()), image,
-                               cv::Vec3d(truth.Rotate), cv::Vec3d(truth.Translate), cv::Matx33d(truth.K),
-                               cv::Vec4d(truth.Distortion));
     SV_CALI_INPUT_S input{};
     input.stImage = {nullptr, SV_ENUM_FORMAT_BGR, static_cast<int32_t>(truth.ImageSize[0] * pixelScale),
                      static_cast<int32_t>(truth.ImageSize[1] * pixelScale), {}};
     input.s32Chn = ch;
     input.s32CaliMethod = SV_ENUM_CALI_U8P;
-    input.stCaliPatern.stU8P.U8PatternSize = kBoardSize;
-    for (int i = 0; i < 8; ++i) {
-        input.stCaliPatern.stU8P.stf32ImagePoints[i] = {static_cast<float>(image[i].x * pixelScale),
-                                                        static_cast<float>(image[i].y * pixelScale)};
+    input.stCaliPatern.stU8P = svtest::EightPointPatern(truth, ch, kVehicle, kBoardSize);
+    for (SV_POINT2F_S& p : input.stCaliPatern.stU8P.stf32ImagePoints) {
+        p = {p.x * pixelScale, p.y * pixelScale};
     }
     return input;
 }
@@ -176,7 +172,7 @@ TEST(EightPointLog, ShowsBothViewsAndTheRotation)
 
 TEST(EightPointLog, ShowsZeroRotationWhenTheCalibrationFails)
 {
-    SV_CALI_INPUT_S input = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0);
+    SV_CALI_INPUT_S input = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f);
     testing::internal::CaptureStdout();
     const SV_CALI_RESULT_S result = CalibrateOne(input);
     const std::string log = testing::internal::GetCapturedStdout();
@@ -301,7 +297,7 @@ const StatusCase kStatusCases[] = {
      },
      SV_ENUM_CALI_STATUS_CALC_ERROR},
     // The points of a camera with K beyond 1920: the range check refuses the result.
-    {"KOutOfRange", [] { return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0); },
+    {"KOutOfRange", [] { return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f); },
      SV_ENUM_CALI_STATUS_CALC_ERROR},
 };
 
@@ -338,7 +334,7 @@ TEST(CalibrateCameras, AppendsOneResultPerInputInOrder)
     ASSERT_EQ(results.size(), 1u);
 
     const SV_CALI_INPUT_S good = FrontU8P();
-    const SV_CALI_INPUT_S bad = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0);
+    const SV_CALI_INPUT_S bad = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f);
     testing::internal::CaptureStdout();
     SV_s32CalibrateCameras({bad, WithMethod(good, SV_ENUM_CALI_NONE), good, bad}, kVehicle, results);
     testing::internal::GetCapturedStdout();

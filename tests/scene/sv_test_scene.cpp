@@ -72,6 +72,39 @@ std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, in
     return image;
 }
 
+std::vector<cv::Point2d> CornerBoardGroundPoints(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double boardCm)
+{
+    // Half the vehicle across the camera's view and along it, in the camera's ground frame.
+    const bool side = s32Ch == SV_ENUM_CAMERA_LEFT || s32Ch == SV_ENUM_CAMERA_RIGHT;
+    const double across = (side ? vehicle.s32Length : vehicle.s32Width) / 2.0;
+    const double along = (side ? vehicle.s32Width : vehicle.s32Length) / 2.0;
+    const double nearX = across;
+    const double farX = across + boardCm;
+    const double nearY = along;
+    const double farY = along + boardCm;
+    const cv::Point2d cameraFrame[8] = {{-farX, farY},  {-nearX, farY}, {nearX, farY},  {farX, farY},
+                                        {farX, nearY},  {nearX, nearY}, {-nearX, nearY}, {-farX, nearY}};
+    const double unit = UnitPerCm(vehicle);
+    std::vector<cv::Point2d> ground;
+    for (const cv::Point2d& p : cameraFrame) {
+        ground.push_back(CameraWorldToVehicleCm(s32Ch, vehicle, p.x * unit, p.y * unit));
+    }
+    return ground;
+}
+
+SV_CALI_U8P_PATERN_S EightPointPatern(const SV_CAMERA_PARAM_S& camera, int32_t s32Ch,
+                                      const SV_VEHICLE_SIZE_S& vehicle, int32_t boardCm)
+{
+    const std::vector<cv::Point2d> image =
+        ProjectGroundPoints(camera, s32Ch, vehicle, CornerBoardGroundPoints(s32Ch, vehicle, boardCm));
+    SV_CALI_U8P_PATERN_S patern{};
+    patern.U8PatternSize = boardCm;
+    for (int i = 0; i < 8; ++i) {
+        patern.stf32ImagePoints[i] = {static_cast<float>(image[i].x), static_cast<float>(image[i].y)};
+    }
+    return patern;
+}
+
 namespace {
 
 // theta_d = theta (1 + k1 theta^2 + k2 theta^4 + k3 theta^6 + k4 theta^8), solved for theta.

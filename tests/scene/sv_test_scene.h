@@ -28,6 +28,15 @@ std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, in
                                              const SV_VEHICLE_SIZE_S& vehicle,
                                              const std::vector<cv::Point2d>& groundCm);
 
+// The eight corners of the two square boards (side boardCm) that lie diagonally outside the two
+// vehicle corners the camera faces, as the camera sees them: corners 0, 1, 6, 7 the board on the
+// camera's left, 2 to 5 the one on its right, each top-left, top-right, bottom-right, bottom-left
+// with the far side on top. Vehicle frame, cm.
+std::vector<cv::Point2d> CornerBoardGroundPoints(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double boardCm);
+// The eight-point pattern an exact operator would pick in the camera's picture.
+SV_CALI_U8P_PATERN_S EightPointPatern(const SV_CAMERA_PARAM_S& camera, int32_t s32Ch,
+                                      const SV_VEHICLE_SIZE_S& vehicle, int32_t boardCm);
+
 // Renders the camera's picture (ImageSize of the block) as 8-bit BGR. Each pixel averages
 // supersample x supersample rays; rays that miss the ground, or leave the front half-space
 // of the camera, get the background colour.
