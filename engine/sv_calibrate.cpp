@@ -62,10 +62,11 @@ cv::Size ISV_InnerCorners(const int32_t as32Squares[2])
 
 bool ISV_bChessBoardUsable(const SV_VEHICLE_SIZE_S& vehicle, const SV_CALI_UCHESSBOARD_PATERN_S& patern)
 {
-    const cv::Size centre = ISV_InnerCorners(patern.ChessBoardCenter);
-    const cv::Size edge = ISV_InnerCorners(patern.ChessBoardEdge);
-    return ISV_bVehicleUsable(vehicle) && patern.GridSize > 0 && centre.width > 0 && centre.height > 0 &&
-           edge.width > 0 && edge.height > 0;
+    const auto hasInnerCorners = [](const int32_t as32Squares[2]) {
+        return as32Squares[0] > 1 && as32Squares[1] > 1;
+    };
+    return ISV_bVehicleUsable(vehicle) && patern.GridSize > 0 && hasInnerCorners(patern.ChessBoardCenter) &&
+           hasInnerCorners(patern.ChessBoardEdge);
 }
 
 // The edge boards lie in the strips left and right of the centre board's middle half.

@@ -296,6 +296,36 @@ const StatusCase kStatusCases[] = {
          return input;
      },
      SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"EightPointsImageSizeZero",
+     [] {
+         SV_CALI_INPUT_S input = FrontU8P();
+         input.stImage.s32Width = 0;
+         input.stImage.s32Height = 0;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"EightPointsImageSizeNegative",
+     [] {
+         SV_CALI_INPUT_S input = FrontU8P();
+         input.stImage.s32Width = -1920;
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"ChessBoardSquaresMostNegative",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stCaliPatern.stChessBoard.ChessBoardCenter[0] = std::numeric_limits<int32_t>::min();
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"ChessBoardMoreSquaresThanPixels",
+     [] {
+         SV_CALI_INPUT_S input = GrayChessBoardInput();
+         input.stCaliPatern.stChessBoard.ChessBoardCenter[0] = std::numeric_limits<int32_t>::max();
+         input.stCaliPatern.stChessBoard.ChessBoardCenter[1] = std::numeric_limits<int32_t>::max();
+         return input;
+     },
+     SV_ENUM_CALI_STATUS_NOT_FOUND},
     // The points of a camera with K beyond 1920: the range check refuses the result.
     {"KOutOfRange", [] { return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f); },
      SV_ENUM_CALI_STATUS_CALC_ERROR},
