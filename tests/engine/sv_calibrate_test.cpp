@@ -186,6 +186,7 @@ TEST(EightPointLog, ShowsZeroRotationWhenTheCalibrationFails)
 struct StatusCase {
     const char* name;
     std::function<SV_CALI_INPUT_S()> input;
+    std::function<void(SV_CALI_INPUT_S&)> spoil;
     int32_t status;
 };
 
@@ -236,106 +237,70 @@ void ExpectResultFields(const SV_CALI_RESULT_S& result, int32_t status, int32_t 
     EXPECT_TRUE(IsAllZero(&result.stCaliPatern, sizeof(result.stCaliPatern)));
 }
 
+using Spoil = std::function<void(SV_CALI_INPUT_S&)>;
+
+Spoil ChessBoardSquares(int32_t across, int32_t down)
+{
+    return [across, down](SV_CALI_INPUT_S& input) {
+        input.stCaliPatern.stChessBoard.ChessBoardCenter[0] = across;
+        input.stCaliPatern.stChessBoard.ChessBoardCenter[1] = down;
+    };
+}
+
+Spoil EdgeBoardSquares(int32_t across, int32_t down)
+{
+    return [across, down](SV_CALI_INPUT_S& input) {
+        input.stCaliPatern.stChessBoard.ChessBoardEdge[0] = across;
+        input.stCaliPatern.stChessBoard.ChessBoardEdge[1] = down;
+    };
+}
+
+Spoil ImageSize(int32_t width, int32_t height)
+{
+    return [width, height](SV_CALI_INPUT_S& input) {
+        input.stImage.s32Width = width;
+        input.stImage.s32Height = height;
+    };
+}
+
+const Spoil kNothing = [](SV_CALI_INPUT_S&) {};
+constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMinInt = std::numeric_limits<int32_t>::min();
+
 const StatusCase kStatusCases[] = {
-    {"MethodNone", [] { return WithMethod(FrontU8P(), SV_ENUM_CALI_NONE); }, SV_ENUM_CALI_STATUS_NONE},
-    {"MethodUnknown", [] { return WithMethod(FrontU8P(), 7); }, SV_ENUM_CALI_STATUS_NONE},
-    {"ChessBoardWithoutPixels",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stImage.pu8Data = nullptr;
-         return input;
-     },
+    {"MethodNone", FrontU8P, [](SV_CALI_INPUT_S& in) { in.s32CaliMethod = SV_ENUM_CALI_NONE; },
      SV_ENUM_CALI_STATUS_NONE},
-    {"ChessBoardWidthZero",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stImage.s32Width = 0;
-         return input;
-     },
+    {"MethodUnknown", FrontU8P, [](SV_CALI_INPUT_S& in) { in.s32CaliMethod = 7; }, SV_ENUM_CALI_STATUS_NONE},
+    {"ChessBoardWithoutPixels", GrayChessBoardInput, [](SV_CALI_INPUT_S& in) { in.stImage.pu8Data = nullptr; },
      SV_ENUM_CALI_STATUS_NONE},
-    {"ChessBoardHeightZero",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stImage.s32Height = 0;
-         return input;
-     },
-     SV_ENUM_CALI_STATUS_NONE},
-    {"ChessBoardFormatNotSupported",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stImage.s32Format = SV_ENUM_FORMAT_NV21;
-         return input;
-     },
+    {"ChessBoardWidthZero", GrayChessBoardInput, ImageSize(0, 1080), SV_ENUM_CALI_STATUS_NONE},
+    {"ChessBoardHeightZero", GrayChessBoardInput, ImageSize(1920, 0), SV_ENUM_CALI_STATUS_NONE},
+    {"ChessBoardFormatNotSupported", GrayChessBoardInput,
+     [](SV_CALI_INPUT_S& in) { in.stImage.s32Format = SV_ENUM_FORMAT_NV21; }, SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"ChessBoardNoBoardInSight", GrayChessBoardInput, kNothing, SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"EdgeBoardWiderThanCentre", GrayChessBoardInput, EdgeBoardSquares(10, 5), SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"EdgeBoardDeeperThanCentre", GrayChessBoardInput, EdgeBoardSquares(7, 8), SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"ChessBoardMoreSquaresThanPixels", GrayChessBoardInput, ChessBoardSquares(kMaxInt, kMaxInt),
      SV_ENUM_CALI_STATUS_NOT_FOUND},
-    {"ChessBoardNoBoardInSight", GrayChessBoardInput, SV_ENUM_CALI_STATUS_NOT_FOUND},
-    {"EdgeBoardWiderThanCentre",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stCaliPatern.stChessBoard.ChessBoardEdge[0] = 10;
-         return input;
-     },
-     SV_ENUM_CALI_STATUS_NOT_FOUND},
-    {"EdgeBoardDeeperThanCentre",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stCaliPatern.stChessBoard.ChessBoardEdge[1] = 8;
-         return input;
-     },
-     SV_ENUM_CALI_STATUS_NOT_FOUND},
-    {"ChessBoardGridSizeZero",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stCaliPatern.stChessBoard.GridSize = 0;
-         return input;
-     },
+    {"ChessBoardGridSizeZero", GrayChessBoardInput,
+     [](SV_CALI_INPUT_S& in) { in.stCaliPatern.stChessBoard.GridSize = 0; }, SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"ChessBoardTooFewSquares", GrayChessBoardInput, ChessBoardSquares(9, 1), SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"ChessBoardSquaresMostNegative", GrayChessBoardInput, ChessBoardSquares(kMinInt, 7),
      SV_ENUM_CALI_STATUS_CALC_ERROR},
-    {"ChessBoardTooFewSquares",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stCaliPatern.stChessBoard.ChessBoardCenter[1] = 1;
-         return input;
-     },
-     SV_ENUM_CALI_STATUS_CALC_ERROR},
-    {"EightPointsImageSizeZero",
-     [] {
-         SV_CALI_INPUT_S input = FrontU8P();
-         input.stImage.s32Width = 0;
-         input.stImage.s32Height = 0;
-         return input;
-     },
-     SV_ENUM_CALI_STATUS_CALC_ERROR},
-    {"EightPointsImageSizeNegative",
-     [] {
-         SV_CALI_INPUT_S input = FrontU8P();
-         input.stImage.s32Width = -1920;
-         return input;
-     },
-     SV_ENUM_CALI_STATUS_CALC_ERROR},
-    {"ChessBoardSquaresMostNegative",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stCaliPatern.stChessBoard.ChessBoardCenter[0] = std::numeric_limits<int32_t>::min();
-         return input;
-     },
-     SV_ENUM_CALI_STATUS_CALC_ERROR},
-    {"ChessBoardMoreSquaresThanPixels",
-     [] {
-         SV_CALI_INPUT_S input = GrayChessBoardInput();
-         input.stCaliPatern.stChessBoard.ChessBoardCenter[0] = std::numeric_limits<int32_t>::max();
-         input.stCaliPatern.stChessBoard.ChessBoardCenter[1] = std::numeric_limits<int32_t>::max();
-         return input;
-     },
-     SV_ENUM_CALI_STATUS_NOT_FOUND},
+    {"EdgeBoardTooFewSquares", GrayChessBoardInput, EdgeBoardSquares(0, 5), SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"EightPointsImageSizeZero", FrontU8P, ImageSize(0, 0), SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"EightPointsImageSizeNegative", FrontU8P, ImageSize(-1920, 1080), SV_ENUM_CALI_STATUS_CALC_ERROR},
     // The points of a camera with K beyond 1920: the range check refuses the result.
     {"KOutOfRange", [] { return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f); },
-     SV_ENUM_CALI_STATUS_CALC_ERROR},
+     kNothing, SV_ENUM_CALI_STATUS_CALC_ERROR},
 };
 
 class CalibrationStatus : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(CalibrationStatus, LeavesTheResultEmpty)
 {
-    const SV_CALI_INPUT_S input = GetParam().input();
+    SV_CALI_INPUT_S input = GetParam().input();
+    GetParam().spoil(input);
     testing::internal::CaptureStdout();
     const SV_CALI_RESULT_S result = CalibrateOne(input);
     testing::internal::GetCapturedStdout();
