@@ -8,6 +8,7 @@
 
 #include "sv_engine.h"
 #include "sv_state.h"
+#include "sv_test_output.h"
 #include "sv_test_scene.h"
 
 namespace {
@@ -294,12 +295,8 @@ TEST_F(CalibrateAll, UninitialisedParameterObjectIsMisuse)
     SV_s32DeinitParam();
     g_pSvmParam = new InnerSV_SvmParamClass();
     std::vector<SV_CALI_STATUS_S> statuses;
-    EXPECT_DEATH(
-        {
-            std::cout.rdbuf(std::cerr.rdbuf());
-            SV_s32CalibrateAll({Request(0)}, kVehicle, statuses, SV_ENUM_REGION_ALL);
-        },
-        "InnerSV_SvmParamClass Used Befor Init");
+    SV_EXPECT_STDOUT_DEATH(SV_s32CalibrateAll({Request(0)}, kVehicle, statuses, SV_ENUM_REGION_ALL),
+                           "InnerSV_SvmParamClass Used Befor Init");
 }
 
 }  // namespace
