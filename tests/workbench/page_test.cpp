@@ -38,22 +38,18 @@ struct FormClass {
 // Every named object of the page form, by class.
 const std::vector<FormClass> kFormObjects = {
     {"QWidget",
-     {
-      "layoutWidget", "layoutWidget1", "layoutWidget2", "layoutWidget3", "page_blendingAngle",
+     {"layoutWidget", "layoutWidget1", "layoutWidget2", "layoutWidget3", "page_blendingAngle",
       "page_channelWidth", "page_internalP", "page_outTrigger", "page_rotateP", "page_trajectory",
       "page_translateP", "tab_adjust", "tab_calibrate", "tab_file", "tab_surroudView"}},
     {"QGridLayout",
-     {
-      "gridLayout", "gridLayout_2", "gridLayout_3", "gridLayout_4", "gridLayout_5", "gridLayout_6",
+     {"gridLayout", "gridLayout_2", "gridLayout_3", "gridLayout_4", "gridLayout_5", "gridLayout_6",
       "gridLayout_7", "gridLayout_8", "gridLayout_9", "gridLayout_10", "gridLayout_11", "gridLayout_12",
       "gridLayout_13", "gridLayout_main"}},
     {"QVBoxLayout",
-     {
-      "verticalLayout", "verticalLayout_2", "verticalLayout_3", "verticalLayout_4", "verticalLayout_5",
+     {"verticalLayout", "verticalLayout_2", "verticalLayout_3", "verticalLayout_4", "verticalLayout_5",
       "verticalLayout_6", "verticalLayout_7", "verticalLayout_8", "verticalLayout_11", "verticalLayout_12"}},
     {"QHBoxLayout",
-     {
-      "horizontalLayout", "horizontalLayout_2", "horizontalLayout_3", "horizontalLayout_4",
+     {"horizontalLayout", "horizontalLayout_2", "horizontalLayout_3", "horizontalLayout_4",
       "horizontalLayout_5", "horizontalLayout_6", "horizontalLayout_7", "horizontalLayout_8",
       "horizontalLayout_9", "horizontalLayout_10", "horizontalLayout_11", "horizontalLayout_12",
       "horizontalLayout_13", "horizontalLayout_14", "horizontalLayout_15", "horizontalLayout_16",
@@ -63,17 +59,13 @@ const std::vector<FormClass> kFormObjects = {
       "horizontalLayout_29", "horizontalLayout_30", "horizontalLayout_31", "horizontalLayout_34",
       "horizontalLayout_35"}},
     {"QGroupBox",
-     {
-      "groupBox_autoSelectPoint", "groupBox_main"}},
+     {"groupBox_autoSelectPoint", "groupBox_main"}},
     {"QTabWidget",
-     {
-      "tabWidget_adjust"}},
+     {"tabWidget_adjust"}},
     {"QToolBox",
-     {
-      "toolBox", "toolBox_adjust"}},
+     {"toolBox", "toolBox_adjust"}},
     {"QLabel",
-     {
-      "label_2", "label_8", "label_9", "label_adjustView_title", "label_backViwe_title",
+     {"label_2", "label_8", "label_9", "label_adjustView_title", "label_backViwe_title",
       "label_backWidth_title", "label_boardSize_title", "label_c_fx", "label_c_fy", "label_c_u", "label_c_v",
       "label_calibrateView_title", "label_configure_title", "label_directory_title", "label_display_back",
       "label_display_front", "label_frontViwe_title", "label_frontWidth_title", "label_gridSize_title",
@@ -88,8 +80,7 @@ const std::vector<FormClass> kFormObjects = {
       "label_rightWidth_title", "label_rotate_acc", "label_singleView", "label_t_x", "label_t_y", "label_t_z",
       "label_translate_acc", "label_width_title"}},
     {"QLineEdit",
-     {
-      "lineEdit_backWidth", "lineEdit_c_fx", "lineEdit_c_fy", "lineEdit_c_u", "lineEdit_c_v",
+     {"lineEdit_backWidth", "lineEdit_c_fx", "lineEdit_c_fy", "lineEdit_c_u", "lineEdit_c_v",
       "lineEdit_directory", "lineEdit_frontWidth", "lineEdit_gridSize", "lineEdit_grids", "lineEdit_innerH",
       "lineEdit_innerW", "lineEdit_leftBottom", "lineEdit_leftTop", "lineEdit_leftWidth", "lineEdit_length",
       "lineEdit_length_lb", "lineEdit_length_lf", "lineEdit_length_rb", "lineEdit_length_rf",
@@ -99,18 +90,15 @@ const std::vector<FormClass> kFormObjects = {
       "lineEdit_r_x", "lineEdit_r_y", "lineEdit_r_z", "lineEdit_rightBottom", "lineEdit_rightTop",
       "lineEdit_rightWidth", "lineEdit_t_x", "lineEdit_t_y", "lineEdit_t_z", "lineEdit_width"}},
     {"QComboBox",
-     {
-      "comboBox_adjustView", "comboBox_backView", "comboBox_configure", "comboBox_display_lb",
+     {"comboBox_adjustView", "comboBox_backView", "comboBox_configure", "comboBox_display_lb",
       "comboBox_display_lf", "comboBox_display_rb", "comboBox_display_rf", "comboBox_frontView",
       "comboBox_interP_acc", "comboBox_leftView", "comboBox_point", "comboBox_rightView",
       "comboBox_rotate_acc", "comboBox_translate_acc", "comboBox_view"}},
     {"QCheckBox",
-     {
-      "checkBox_autoSelectFourPoint", "checkBox_autoSelectPoint", "checkBox_backView", "checkBox_configure",
+     {"checkBox_autoSelectFourPoint", "checkBox_autoSelectPoint", "checkBox_backView", "checkBox_configure",
       "checkBox_frontView", "checkBox_leftView", "checkBox_rightView"}},
     {"QPushButton",
-     {
-      "btn_autoSelectPoint", "btn_c_fx_add", "btn_c_fx_sub", "btn_c_fy_add", "btn_c_fy_sub", "btn_c_u_add",
+     {"btn_autoSelectPoint", "btn_c_fx_add", "btn_c_fx_sub", "btn_c_fy_add", "btn_c_fy_sub", "btn_c_u_add",
       "btn_c_u_sub", "btn_c_v_add", "btn_c_v_sub", "btn_calibrate", "btn_internal_u_default",
       "btn_internal_v_default", "btn_internal_x_default", "btn_internal_y_default", "btn_open", "btn_r_x_add",
       "btn_r_x_sub", "btn_r_y_add", "btn_r_y_sub", "btn_r_z_add", "btn_r_z_sub", "btn_rotate_x_default",
@@ -119,11 +107,9 @@ const std::vector<FormClass> kFormObjects = {
       "btn_t_y_add", "btn_t_y_sub", "btn_t_z_add", "btn_t_z_sub", "btn_thresholdAdd", "btn_thresholdSub",
       "btn_translate_x_default", "btn_translate_y_default", "btn_translate_z_default"}},
     {"QSlider",
-     {
-      "horizontalSlider_threshold"}},
+     {"horizontalSlider_threshold"}},
     {"QButtonGroup",
-     {
-      "btg_adjust_add", "btg_adjust_sub", "btg_reset_default"}},
+     {"btg_adjust_add", "btg_adjust_sub", "btg_reset_default"}},
 };
 
 const QStringList kFileTabInputs = {"comboBox_frontView", "comboBox_backView", "comboBox_leftView",
@@ -178,6 +164,22 @@ struct BoxSeen {
     QStringList buttons;
     QList<QMessageBox::ButtonRole> roles;
 };
+
+struct ExpectedBox {
+    QString title, text;
+    QMessageBox::Icon icon;
+    QString button;
+    QMessageBox::ButtonRole role;
+};
+
+void verifyBox(const BoxSeen& seen, const ExpectedBox& expected)
+{
+    QCOMPARE(seen.title, expected.title);
+    QCOMPARE(seen.text, expected.text);
+    QCOMPARE(seen.icon, expected.icon);
+    QCOMPARE(seen.buttons, QStringList{expected.button});
+    QCOMPARE(seen.roles.first(), expected.role);
+}
 
 // Records what the next message box shows, then clicks its only button.
 void answerMessageBox(BoxSeen* seen)
@@ -574,11 +576,7 @@ private slots:
         QCOMPARE(page.checkImported("No file imported!"), imported);
         QCOMPARE(seen.shown, !imported);
         if (!imported) {
-            QCOMPARE(seen.title, QString("Warning"));
-            QCOMPARE(seen.text, QString("No file imported!"));
-            QCOMPARE(seen.icon, QMessageBox::Warning);
-            QCOMPARE(seen.buttons, QStringList{"Cancle"});
-            QCOMPARE(seen.roles.first(), QMessageBox::RejectRole);
+            verifyBox(seen, {"Warning", "No file imported!", QMessageBox::Warning, "Cancle", QMessageBox::RejectRole});
         }
     }
 
@@ -588,11 +586,7 @@ private slots:
         answerMessageBox(&seen);
         handleCalib::showInfoBox("Save succeeded", "Information");
         QVERIFY(seen.shown);
-        QCOMPARE(seen.title, QString("Information"));
-        QCOMPARE(seen.text, QString("Save succeeded"));
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
-        QCOMPARE(seen.buttons, QStringList{"Close"});
-        QCOMPARE(seen.roles.first(), QMessageBox::AcceptRole);
+        verifyBox(seen, {"Information", "Save succeeded", QMessageBox::NoIcon, "Close", QMessageBox::AcceptRole});
     }
 
     void tabWidgetKeepsItsWidth_data()
