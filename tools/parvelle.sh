@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine: installs what is missing, builds,
-# then starts the workbench ("run") or runs every test ("test").
+# then starts the workbench ("run"), runs every test ("test") or stops there ("build").
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -8,7 +8,8 @@ build="${PARVELLE_BUILD_DIR:-$here/build}"
 packages=(build-essential cmake ninja-build pkg-config git
           qtbase5-dev libopencv-dev libapriltag-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation fonts-dejavu-core)
+          fonts-liberation fonts-dejavu-core
+          xvfb xauth imagemagick)
 
 install_missing() {
   local missing=()
@@ -34,6 +35,10 @@ case "${1:-}" in
     configure_and_build
     exec "$build/workbench/parvelle"
     ;;
+  build)
+    install_missing
+    configure_and_build
+    ;;
   test)
     install_missing
     configure_and_build
@@ -41,7 +46,7 @@ case "${1:-}" in
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|build" >&2
     exit 2
     ;;
 esac
