@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <apriltag/apriltag.h>
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
@@ -187,6 +188,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
+// Detector settings: the detector's own defaults (half resolution, no blur, 0.25 sharpening) would
+// still find the flat tags, so the settings are checked as they are applied.
+
+TEST(TagDetectorSettings, FullResolutionOneThreadAndTheBlurOfThePass)
+{
+    for (int32_t s32Pass = 1; s32Pass <= 3; ++s32Pass) {
+        apriltag_detector_t* pDetector = apriltag_detector_create();
+        ISV_ConfigureTagDetector(pDetector, s32Pass);
+        EXPECT_EQ(pDetector->nthreads, 1);
+        EXPECT_EQ(pDetector->quad_decimate, 1.0f);
+        EXPECT_EQ(pDetector->quad_sigma, static_cast<float>(s32Pass)) << "pass " << s32Pass;
+        EXPECT_TRUE(pDetector->refine_edges);
+        EXPECT_EQ(pDetector->decode_sharpening, 0.5);
+        EXPECT_FALSE(pDetector->debug);
+        apriltag_detector_destroy(pDetector);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The real detector on flat pictures.
 
 struct PairCase {
@@ -210,6 +230,8 @@ TEST_P(FlatTagPair, OnePassFindsBothAndTheSmallerLargestXIsLeft)
 
     ExpectCornersNear(left.data(), FlatCorners(c.left));
     ExpectCornersNear(right.data(), FlatCorners(c.right));
+    EXPECT_EQ(cv::norm(gray, Gray(FlatPicture({c.right, c.left})), cv::NORM_INF), 0.0)
+        << "the detector blurs its own copy, not the caller's picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,6 +261,26 @@ TEST(FlatTags, ATagOfAnotherIdIsCountedButNeverKept)
     testing::internal::GetCapturedStdout();
     ExpectCornersNear(left.data(), FlatCorners(tag23));
     ExpectCornersNear(right.data(), FlatCorners(tag11));
+}
+
+TEST(FlatTags, ATagWithTwoWrongBitsIsStillFound)
+{
+    cv::Mat tag = svtest::Tag16h5Picture(11);
+    for (const cv::Point& bit : {cv::Point(2, 2), cv::Point(5, 3)}) {  // two of the 4 x 4 data bits
+        tag.at<cv::Vec3b>(bit) = cv::Vec3b(255, 255, 255) - tag.at<cv::Vec3b>(bit);
+    }
+    const PlacedTag placed{11, {300, 400}};
+    cv::Mat picture(kPictureSize, CV_8UC3, cv::Scalar(128, 128, 128));
+    svtest::PastePicture(picture, tag, placed.topLeft, kTagScale);
+    cv::Mat gray = Gray(picture);
+
+    std::vector<SV_TAG_RECORD_S> kept;
+    const int32_t s32Pass = 1;
+    testing::internal::CaptureStdout();
+    SV_s32DetectTags(gray, &s32Pass, kept);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 tags detected\n");
+    ASSERT_EQ(kept.size(), 1u);
+    ExpectCornersNear(kept[0].f64Corners, FlatCorners(placed));
 }
 
 struct SingleCase {
@@ -501,6 +543,15 @@ TEST_F(Selector, AnEmptyMapFailsWithoutTouchingTheResults)
     EXPECT_EQ(Start({}), -1);
     EXPECT_TRUE(selector.sv_detectPointResult().empty());
     EXPECT_TRUE(selector.sv_isAllPointsFound());
+
+    ASSERT_EQ(Start({{SV_ENUM_CAMERA_LEFT, BgrFrame(twoTags)}}), 0);
+    const auto before = selector.sv_detectPointResult();
+    EXPECT_EQ(Start({}), -1);
+    EXPECT_EQ(detectorOutput, "");
+    const auto after = selector.sv_detectPointResult();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(std::equal(before.at(SV_ENUM_CAMERA_LEFT).f64Points, before.at(SV_ENUM_CAMERA_LEFT).f64Points + 16,
+                           after.at(SV_ENUM_CAMERA_LEFT).f64Points));
 }
 
 TEST_F(Selector, ANullPixelPointerFailsAndNothingIsDetected)
