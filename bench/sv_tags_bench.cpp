@@ -1,6 +1,7 @@
 // Tag detection on a 1920 x 1080 picture with both boards, next to the bare detector call with the
 // same settings, so the cost of our own work around each pass shows.
 #include <iostream>
+#include <streambuf>
 #include <vector>
 
 #include <apriltag/apriltag.h>
@@ -26,17 +27,20 @@ const cv::Mat& TwoTagGray()
     return gray;
 }
 
-// Keeps the " tags detected" lines out of the report; they are still formatted.
+// Keeps the " tags detected" lines out of the report; they are still formatted and written, into
+// a buffer that drops them (a null buffer would fail the stream and skip the formatting).
 class QuietStdout {
 public:
-    QuietStdout() : saved(std::cout.rdbuf(nullptr)) {}
-    ~QuietStdout()
-    {
-        std::cout.clear();
-        std::cout.rdbuf(saved);
-    }
+    QuietStdout() : saved(std::cout.rdbuf(&sink)) {}
+    ~QuietStdout() { std::cout.rdbuf(saved); }
 
 private:
+    class DroppingBuffer : public std::streambuf {
+    protected:
+        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    };
+
+    DroppingBuffer sink;
     std::streambuf* saved;
 };
 
