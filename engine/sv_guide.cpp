@@ -48,12 +48,13 @@ struct ISV_TRACKS_S {
 };
 
 // Lateral offset from the turning centre of the track circle of radius r where it crosses
-// the line y behind the rear axle; false when the circle does not reach that far. Double
-// precision: at large radii single precision cancels the offset away completely.
+// the line y behind the rear axle; false when the circle does not reach that far, or when the
+// radius has no value (an angle that is not a number). Double precision: at large radii single
+// precision cancels the offset away completely.
 bool ISV_CircleOffset(double f64Radius, double f64CentreX, double f64Y, float* pf32Offset)
 {
     const double f64Square = f64Radius * f64Radius - f64Y * f64Y;
-    if (f64Square < 0.0) {
+    if (!(f64Square >= 0.0)) {
         return false;
     }
     *pf32Offset = static_cast<float>(std::sqrt(f64Square) - f64CentreX);

@@ -179,6 +179,16 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"TightLeft", -kShortCircleAngle, 11, 21, -179.14, 120.51, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BackwardTraceTest, AngleWithoutAValueGivesNoPoints)
+{
+    const SV_SVM_LUT_S lut = MosaicTable();
+    for (float angle : {std::nanf(""), INFINITY, -INFINITY}) {
+        const SV_OSD_PIX_POINTS_S points = Trace(*param, lut, angle);
+        EXPECT_TRUE(points.stLeftVect.empty()) << "angle " << angle;
+        EXPECT_TRUE(points.stRightVect.empty()) << "angle " << angle;
+    }
+}
+
 struct NoTraceCase {
     const char* name;
     SV_VEHICLE_SIZE_S vehicle;
