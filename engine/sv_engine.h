@@ -5,5 +5,6 @@
 #include "sv_types.h"
 #include "sv_interface.h"
 #include "sv_lut.h"
+#include "sv_render.h"
 
 #endif
