@@ -31,7 +31,7 @@ int32_t ISV_s32ClipRow(int32_t s32Row, int32_t s32Height)
 }
 
 // A vehicle point in the ground frame of the camera.
-cv::Point3f ISV_ToCameraWorld(int32_t s32Ch, float f32X, float f32Y)
+inline cv::Point3f ISV_ToCameraWorld(int32_t s32Ch, float f32X, float f32Y)
 {
     switch (s32Ch) {
     case SV_ENUM_CAMERA_LEFT:
@@ -134,13 +134,13 @@ void ISV_ReserveDstVects(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRec
     }
 }
 
-void ISV_AppendSingle(SV_DST_VECT_S& stSet, int32_t s32Col, int32_t s32Row, float f32X, float f32Y)
+inline void ISV_AppendSingle(SV_DST_VECT_S& stSet, int32_t s32Col, int32_t s32Row, float f32X, float f32Y)
 {
     stSet.stPixels.emplace_back(s32Col, s32Row);
     stSet.stWorldPoints.push_back(ISV_ToCameraWorld(stSet.s32Ch, f32X, f32Y));
 }
 
-void ISV_AppendMulti(SV_MULTI_DST_VECT_S& stSet, int32_t s32Col, int32_t s32Row, float f32X, float f32Y,
+inline void ISV_AppendMulti(SV_MULTI_DST_VECT_S& stSet, int32_t s32Col, int32_t s32Row, float f32X, float f32Y,
                      int32_t s32Weight)
 {
     stSet.stPixels.emplace_back(s32Col, s32Row);

@@ -49,11 +49,30 @@ bool ISV_bEvenPixel(const cv::Point& stPix)
     return stPix.x % 2 == 0 && stPix.y % 2 == 0;
 }
 
+// Filled in place: building the record first and copying it stalls on the copy.
+inline void ISV_AppendPair(std::vector<SV_PIX_PAIR_S>& stList, int32_t s32Dst, int32_t s32Src)
+{
+    SV_PIX_PAIR_S& stPair = stList.emplace_back();
+    stPair.s32DstIdx = s32Dst;
+    stPair.s32SrcIdx = s32Src;
+}
+
+inline void ISV_AppendItem(std::vector<SV_BLEND_ITEM_S>& stList, int32_t s32Dst, int32_t s32SrcA, int32_t s32SrcB,
+                    const int32_t as32Weight[2])
+{
+    SV_BLEND_ITEM_S& stItem = stList.emplace_back();
+    stItem.s32DstIdx = s32Dst;
+    stItem.s32SrcIdx[0] = s32SrcA;
+    stItem.s32SrcIdx[1] = s32SrcB;
+    stItem.s32Weight[0] = as32Weight[0];
+    stItem.s32Weight[1] = as32Weight[1];
+}
+
 constexpr int kNoPixel = -1;
 
 // The picture pixel trunc(x + 0.5), trunc(y + 0.5) when it lies inside the picture; tested in
 // floating point so that NaN, infinite or huge projections simply have none.
-cv::Point ISV_PixelOf(const cv::Point2f& stImagePoint, const SV_SIZE_S& stSize)
+inline cv::Point ISV_PixelOf(const cv::Point2f& stImagePoint, const SV_SIZE_S& stSize)
 {
     const double f64U = static_cast<double>(stImagePoint.x) + 0.5;
     const double f64V = static_cast<double>(stImagePoint.y) + 0.5;
@@ -61,53 +80,67 @@ cv::Point ISV_PixelOf(const cv::Point2f& stImagePoint, const SV_SIZE_S& stSize)
     return bInside ? cv::Point(static_cast<int>(f64U), static_cast<int>(f64V)) : cv::Point(kNoPixel, kNoPixel);
 }
 
-// The camera's picture pixel for each world point, x = kNoPixel where it has none. The fisheye
-// projection maps points behind the camera as if they lay in front, so those are refused here.
-void ISV_ProjectToPixels(const SV_CAMERA_PARAM_S& stCamera, const std::vector<cv::Point3f>& stWorld,
-                         std::vector<cv::Point>& stPixels)
+// One camera's projection of one destination set; the image buffer is reused from set to set.
+struct SV_PROJECTION_S {
+    std::vector<cv::Point2f> stImage;
+    double af64DepthRow[3];  // third row of the rotation
+    double f64DepthOffset;
+    SV_SIZE_S stSize;
+    bool bUsable;
+};
+
+void ISV_ProjectSet(const SV_CAMERA_PARAM_S& stCamera, const std::vector<cv::Point3f>& stWorld,
+                    SV_PROJECTION_S* pstProj)
 {
-    stPixels.assign(stWorld.size(), cv::Point(kNoPixel, kNoPixel));
-    const SV_SIZE_S stSize = ISV_ImageSize(stCamera);
-    if (stWorld.empty() || !ISV_bIndexable(stSize)) {
+    pstProj->stSize = ISV_ImageSize(stCamera);
+    pstProj->bUsable = ISV_bIndexable(pstProj->stSize);
+    if (!pstProj->bUsable) {
         return;
     }
     const cv::Mat rvec = ISV_GetRotTransMat(stCamera, false);
     const cv::Mat tvec = ISV_GetRotTransMat(stCamera, true);
     const cv::Mat D = cv::Mat::zeros(1, 4, CV_64FC1);
-    std::vector<cv::Point2f> stImage;
-    cv::fisheye::projectPoints(stWorld, stImage, rvec, tvec, ISV_GetKMat(stCamera), D, 0.0);
-
+    cv::fisheye::projectPoints(stWorld, pstProj->stImage, rvec, tvec, ISV_GetKMat(stCamera), D, 0.0);
     cv::Matx33d R;
     cv::Rodrigues(rvec, R);
-    const double f64Tz = stCamera.Translate[2];
-    for (size_t j = 0; j < stWorld.size(); ++j) {
-        const cv::Point3f& P = stWorld[j];
-        const double f64Depth = R(2, 0) * P.x + R(2, 1) * P.y + R(2, 2) * P.z + f64Tz;
-        if (f64Depth > 0.0) {
-            stPixels[j] = ISV_PixelOf(stImage[j], stSize);
-        }
+    for (int32_t k = 0; k < 3; ++k) {
+        pstProj->af64DepthRow[k] = R(2, k);
     }
+    pstProj->f64DepthOffset = stCamera.Translate[2];
+}
+
+// The picture pixel of world point j, x = kNoPixel where the camera has none. The fisheye
+// projection maps points behind the camera as if they lay in front, so those are refused.
+inline cv::Point ISV_CameraPixel(const SV_PROJECTION_S& stProj, const cv::Point3f& stWorld, size_t j)
+{
+    if (!stProj.bUsable) {
+        return {kNoPixel, kNoPixel};
+    }
+    const double* pf64Row = stProj.af64DepthRow;
+    const double f64Depth = pf64Row[0] * stWorld.x + pf64Row[1] * stWorld.y + pf64Row[2] * stWorld.z +
+                            stProj.f64DepthOffset;
+    return f64Depth > 0.0 ? ISV_PixelOf(stProj.stImage[j], stProj.stSize) : cv::Point(kNoPixel, kNoPixel);
 }
 
 void ISV_AppendSingleEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32OutWidth, const SV_DST_VECT_S& stSet,
-                           std::vector<cv::Point>& stCamPix, SV_SVM_LUT_S* pstLut)
+                           SV_PROJECTION_S* pstProj, SV_SVM_LUT_S* pstLut)
 {
     const SV_CAMERA_PARAM_S stCamera = ISV_CheckedCamera(pstParam, stSet.s32Ch);
-    ISV_ProjectToPixels(stCamera, stSet.stWorldPoints, stCamPix);
+    ISV_ProjectSet(stCamera, stSet.stWorldPoints, pstProj);
     SV_LUT_SINGLE_S stEntry{{}, {}, stSet.s32Ch, ISV_ImageSize(stCamera)};
     stEntry.stPixPairs.reserve(stSet.stPixels.size());
     stEntry.stUvPixPairs.reserve(stSet.stPixels.size() / 2 + 1);
     const int32_t s32SrcWidth = stEntry.stSrcSize.s32Width;
     for (size_t j = 0; j < stSet.stPixels.size(); ++j) {
-        const cv::Point& stDst = stSet.stPixels[j];
-        const cv::Point& stSrc = stCamPix[j];
+        const cv::Point stSrc = ISV_CameraPixel(*pstProj, stSet.stWorldPoints[j], j);
         if (stSrc.x == kNoPixel) {
             continue;
         }
-        stEntry.stPixPairs.push_back({ISV_s32Index(stDst, s32OutWidth), ISV_s32Index(stSrc, s32SrcWidth)});
+        const cv::Point& stDst = stSet.stPixels[j];
+        ISV_AppendPair(stEntry.stPixPairs, ISV_s32Index(stDst, s32OutWidth), ISV_s32Index(stSrc, s32SrcWidth));
         if (ISV_bEvenPixel(stDst)) {
-            stEntry.stUvPixPairs.push_back(
-                {ISV_s32HalfIndex(stDst, s32OutWidth), ISV_s32HalfIndex(stSrc, s32SrcWidth)});
+            ISV_AppendPair(stEntry.stUvPixPairs, ISV_s32HalfIndex(stDst, s32OutWidth),
+                           ISV_s32HalfIndex(stSrc, s32SrcWidth));
         }
     }
     if (!stEntry.stPixPairs.empty()) {
@@ -116,24 +149,25 @@ void ISV_AppendSingleEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32Out
 }
 
 void ISV_AppendBlendEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32OutWidth,
-                          const SV_MULTI_DST_VECT_S& stSet, std::vector<cv::Point> astCamPix[2],
-                          SV_SVM_LUT_S* pstLut)
+                          const SV_MULTI_DST_VECT_S& stSet, SV_PROJECTION_S astProj[2], SV_SVM_LUT_S* pstLut)
 {
     SV_LUT_BLEND_S stEntry{{}, {}, {stSet.s32Chn[0], stSet.s32Chn[1]}, {}};
     for (int32_t k = 0; k < 2; ++k) {
         const SV_CAMERA_PARAM_S stCamera = ISV_CheckedCamera(pstParam, stSet.s32Chn[k]);
         stEntry.stSrcSize[k] = ISV_ImageSize(stCamera);
-        ISV_ProjectToPixels(stCamera, stSet.stWorldPoints[k], astCamPix[k]);
+        ISV_ProjectSet(stCamera, stSet.stWorldPoints[k], &astProj[k]);
     }
     stEntry.stBlendItems.reserve(stSet.stPixels.size());
     stEntry.stUvBlendItems.reserve(stSet.stPixels.size() / 2 + 1);
     const int32_t s32WidthA = stEntry.stSrcSize[0].s32Width;
     const int32_t s32WidthB = stEntry.stSrcSize[1].s32Width;
     for (size_t j = 0; j < stSet.stPixels.size(); ++j) {
-        const bool bSeenA = astCamPix[0][j].x != kNoPixel;
-        const bool bSeenB = astCamPix[1][j].x != kNoPixel;
-        const cv::Point stA = bSeenA ? astCamPix[0][j] : cv::Point(0, 0);
-        const cv::Point stB = bSeenB ? astCamPix[1][j] : cv::Point(0, 0);
+        const cv::Point stPixA = ISV_CameraPixel(astProj[0], stSet.stWorldPoints[0][j], j);
+        const cv::Point stPixB = ISV_CameraPixel(astProj[1], stSet.stWorldPoints[1][j], j);
+        const bool bSeenA = stPixA.x != kNoPixel;
+        const bool bSeenB = stPixB.x != kNoPixel;
+        const cv::Point stA = bSeenA ? stPixA : cv::Point(0, 0);
+        const cv::Point stB = bSeenB ? stPixB : cv::Point(0, 0);
         if (stA == cv::Point(0, 0) && stB == cv::Point(0, 0)) {
             continue;
         }
@@ -141,13 +175,12 @@ void ISV_AppendBlendEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32OutW
         const int32_t s32WeightA = bSeenA ? (bSeenB ? s32W : 32) : 0;
         const int32_t s32WeightB = bSeenB ? 32 - s32WeightA : 0;
         const cv::Point& stDst = stSet.stPixels[j];
-        stEntry.stBlendItems.push_back({ISV_s32Index(stDst, s32OutWidth),
-                                        {ISV_s32Index(stA, s32WidthA), ISV_s32Index(stB, s32WidthB)},
-                                        {s32WeightA, s32WeightB}});
+        const int32_t as32Weight[2] = {s32WeightA, s32WeightB};
+        ISV_AppendItem(stEntry.stBlendItems, ISV_s32Index(stDst, s32OutWidth), ISV_s32Index(stA, s32WidthA),
+                       ISV_s32Index(stB, s32WidthB), as32Weight);
         if (ISV_bEvenPixel(stDst)) {
-            stEntry.stUvBlendItems.push_back({ISV_s32HalfIndex(stDst, s32OutWidth),
-                                              {ISV_s32HalfIndex(stA, s32WidthA), ISV_s32HalfIndex(stB, s32WidthB)},
-                                              {s32WeightA, s32WeightB}});
+            ISV_AppendItem(stEntry.stUvBlendItems, ISV_s32HalfIndex(stDst, s32OutWidth),
+                           ISV_s32HalfIndex(stA, s32WidthA), ISV_s32HalfIndex(stB, s32WidthB), as32Weight);
         }
     }
     if (!stEntry.stBlendItems.empty()) {
@@ -206,19 +239,22 @@ void SV_GenLutOfNormalSvm(const SV_LUT_PARAM_S& stLutParam, SV_SVM_LUT_S* pstLut
         ISV_FillBackRows(s32BackStart, stLutParam.s32OutHeight, pstLut->s32BackRows);
     }
 
-    std::vector<cv::Point> astCamPix[2];
-    for (const SV_DST_VECT_S& stSet : astSingle) {
+    SV_PROJECTION_S astProj[2] = {};
+    // Each set is released once projected, so that the entries reuse its memory.
+    for (SV_DST_VECT_S& stSet : astSingle) {
         if (!stSet.stPixels.empty()) {
-            ISV_AppendSingleEntry(pstParam, stLutParam.s32OutWidth, stSet, astCamPix[0], pstLut);
+            ISV_AppendSingleEntry(pstParam, stLutParam.s32OutWidth, stSet, &astProj[0], pstLut);
         }
+        stSet = SV_DST_VECT_S{};
     }
-    for (const SV_MULTI_DST_VECT_S& stSet : astMulti) {
+    for (SV_MULTI_DST_VECT_S& stSet : astMulti) {
         if (stSet.stPixels.empty()) {
             std::printf("**********stMultDst is empty**************\n");
             continue;
         }
         std::printf("chn[0]:%d  chn[1]:%d\n", stSet.s32Chn[0], stSet.s32Chn[1]);
-        ISV_AppendBlendEntry(pstParam, stLutParam.s32OutWidth, stSet, astCamPix, pstLut);
+        ISV_AppendBlendEntry(pstParam, stLutParam.s32OutWidth, stSet, astProj, pstLut);
+        stSet = SV_MULTI_DST_VECT_S{};
     }
     std::cout << "SV_GenLutOfNormalSvm finished" << std::endl;
 }
