@@ -161,13 +161,8 @@ void ISV_InitSideRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, const SV_R
     }
 }
 
-struct SV_POINT_F_S {
-    float x;
-    float y;
-};
-
 // Where the 45-degree diagonal y = g * x + f meets the line.
-SV_POINT_F_S ISV_IntersectDiagonal(const SV_LINE_S& stLine, float f32G, float f32F)
+SV_POINT2F_S ISV_IntersectDiagonal(const SV_LINE_S& stLine, float f32G, float f32F)
 {
     const float f32Den = -stLine.a - f32G * stLine.b;
     return {(stLine.c + f32F * stLine.b) / f32Den, (f32G * stLine.c - f32F * stLine.a) / f32Den};
@@ -311,8 +306,8 @@ int32_t ISV_s32CalcBlendWeight(const SV_LINE_S& stSeam, const SV_LINE_S& stEdge,
 {
     const float f32G = bRising ? 1.0f : -1.0f;
     const float f32F = bRising ? (f32Y - f32X) : (f32X + f32Y);
-    const SV_POINT_F_S stI1 = ISV_IntersectDiagonal(stSeam, f32G, f32F);
-    const SV_POINT_F_S stI2 = ISV_IntersectDiagonal(stEdge, f32G, f32F);
+    const SV_POINT2F_S stI1 = ISV_IntersectDiagonal(stSeam, f32G, f32F);
+    const SV_POINT2F_S stI2 = ISV_IntersectDiagonal(stEdge, f32G, f32F);
     const float f32FromSeam = std::abs(stI1.x - f32X) + std::abs(stI1.y - f32Y);
     const float f32SeamToEdge = std::abs(stI2.x - stI1.x) + std::abs(stI2.y - stI1.y);
     // Points beyond the edge (seams outside a right angle) or a degenerate diagonal stay in 0..32.

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 #include <limits>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,9 +37,11 @@ std::string FixtureFile(const std::string& name, const std::vector<std::pair<std
     text << in.rdbuf();
     std::string xml = text.str();
     for (const auto& [node, value] : nodes) {
-        const std::regex element("<" + node + ">[^<]*</" + node + ">");
-        EXPECT_TRUE(std::regex_search(xml, element)) << node;
-        xml = std::regex_replace(xml, element, "<" + node + ">" + value + "</" + node + ">");
+        const std::string open = "<" + node + ">";
+        const size_t begin = xml.find(open);
+        const size_t end = xml.find("</" + node + ">");
+        EXPECT_TRUE(begin != std::string::npos && end != std::string::npos) << node;
+        xml.replace(begin + open.size(), end - begin - open.size(), value);
     }
     std::ofstream(path, std::ios::trunc) << xml;
     return path;
