@@ -154,7 +154,6 @@ void BM_RemapFloor(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     cv::setNumThreads(savedThreads);
-    state.counters["threads"] = cv::getNumThreads();
 }
 BENCHMARK(BM_RemapFloor)->Arg(1)->Arg(-1)->ArgName("threads")->Unit(benchmark::kMillisecond);
 
@@ -166,10 +165,13 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::ConsoleReporter reporter;
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    SV_FreeImages();
+    SV_FreeSvmImages();
+    SV_s32DeinitParam();
     return 0;
 }
