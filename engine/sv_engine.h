@@ -8,5 +8,6 @@
 #include "sv_guide.h"
 #include "sv_tags.h"
 #include "sv_calibrate.h"
+#include "sv_render.h"
 
 #endif

@@ -1,0 +1,315 @@
+#include "sv_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "svmparam/sv_param_class.h"
+
+namespace {
+
+// Pixel coordinates beyond this behave like it for any mosaic, and sums of two stay in range.
+constexpr float kPixLimit = static_cast<float>(1 << 24);
+
+// Clips to [lo, hi] in floating point, then truncates toward zero; NaN gives nanValue.
+int32_t ISV_s32ClipTrunc(float f32Value, int32_t s32Lo, int32_t s32Hi, int32_t s32NanValue)
+{
+    if (std::isnan(f32Value)) {
+        return s32NanValue;
+    }
+    return static_cast<int32_t>(std::clamp(f32Value, static_cast<float>(s32Lo), static_cast<float>(s32Hi)));
+}
+
+int32_t ISV_s32ClipPix(float f32Value)
+{
+    return ISV_s32ClipTrunc(f32Value, -static_cast<int32_t>(kPixLimit), static_cast<int32_t>(kPixLimit), 0);
+}
+
+int32_t ISV_s32ClipRow(int32_t s32Row, int32_t s32Height)
+{
+    return std::clamp(s32Row, 0, s32Height);
+}
+
+// A vehicle point in the ground frame of the camera.
+inline cv::Point3f ISV_ToCameraWorld(int32_t s32Ch, float f32X, float f32Y)
+{
+    switch (s32Ch) {
+    case SV_ENUM_CAMERA_LEFT:
+        return {f32Y, -f32X, 0.0f};
+    case SV_ENUM_CAMERA_RIGHT:
+        return {-f32Y, f32X, 0.0f};
+    case SV_ENUM_CAMERA_FRONT:
+        return {f32X, f32Y, 0.0f};
+    default:
+        return {-f32X, -f32Y, 0.0f};
+    }
+}
+
+float ISV_f32ColumnX(int32_t s32Col, const SV_LUT_LAYOUT_S& stLayout)
+{
+    return static_cast<float>(s32Col) * stLayout.stUnitPerPix.x + stLayout.stOrginPoint.x;
+}
+
+float ISV_f32RowY(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout)
+{
+    return stLayout.stOrginPoint.y - static_cast<float>(s32Row) * stLayout.stUnitPerPix.y;
+}
+
+// Columns [0, s32Left) left overlap, [s32Left, s32Right) single camera, [s32Right, width) right overlap.
+struct SV_ROW_SPAN_S {
+    int32_t s32Left;
+    int32_t s32Right;
+};
+
+float ISV_f32SeamColumn(const SV_LINE_S& stSeam, float f32Y, const SV_LUT_LAYOUT_S& stLayout)
+{
+    const float f32X = -(stSeam.c + stSeam.b * f32Y) / stSeam.a;
+    return (f32X - stLayout.stOrginPoint.x) * stLayout.stPixPerUnit.x;
+}
+
+SV_ROW_SPAN_S ISV_CalcRowSpan(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, bool bFront)
+{
+    const int32_t s32Width = stLayout.stOutSize.s32Width;
+    const float f32Y = ISV_f32RowY(s32Row, stLayout);
+    const SV_LINE_S& stL1 = stLayout.astBoundLine[bFront ? 0 : 2];
+    const SV_LINE_S& stL2 = stLayout.astBoundLine[bFront ? 1 : 3];
+    SV_ROW_SPAN_S stSpan{0, s32Width};
+    if (stL1.a != 0.0f) {
+        stSpan.s32Left = ISV_s32ClipTrunc(ISV_f32SeamColumn(stL1, f32Y, stLayout), 0, s32Width, 0);
+    }
+    if (stL2.a != 0.0f) {
+        stSpan.s32Right = ISV_s32ClipTrunc(ISV_f32SeamColumn(stL2, f32Y, stLayout), 0, s32Width, s32Width);
+    }
+    stSpan.s32Right = std::max(stSpan.s32Right, stSpan.s32Left);
+    return stSpan;
+}
+
+// Columns [0, s32Left) left strip, [s32Right, width) right strip; the vehicle lies between.
+SV_ROW_SPAN_S ISV_CalcSideSpan(const SV_RECT_S& stRect, int32_t s32Width)
+{
+    const int32_t s32Left = std::clamp(stRect.s32X, 0, s32Width);
+    return {s32Left, std::clamp(stRect.s32X + stRect.s32Width, s32Left, s32Width)};
+}
+
+struct SV_DST_COUNTS_S {
+    size_t single[SV_SINGLE_DST_NUM];
+    size_t multi[SV_MULTI_DST_NUM];
+};
+
+void ISV_CountEndRows(int32_t s32Begin, int32_t s32End, const SV_LUT_LAYOUT_S& stLayout, bool bFront,
+                      SV_DST_COUNTS_S* pstCounts)
+{
+    const int32_t s32Width = stLayout.stOutSize.s32Width;
+    for (int32_t row = s32Begin; row < s32End; ++row) {
+        const SV_ROW_SPAN_S stSpan = ISV_CalcRowSpan(row, stLayout, bFront);
+        pstCounts->multi[bFront ? 0 : 2] += static_cast<size_t>(stSpan.s32Left);
+        pstCounts->single[bFront ? 2 : 3] += static_cast<size_t>(stSpan.s32Right - stSpan.s32Left);
+        pstCounts->multi[bFront ? 1 : 3] += static_cast<size_t>(s32Width - stSpan.s32Right);
+    }
+}
+
+void ISV_ReserveDstVects(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect, const SV_ROW_BANDS_S& stBands,
+                         SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM], SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
+{
+    const int32_t s32Width = stLayout.stOutSize.s32Width;
+    SV_DST_COUNTS_S stCounts{};
+    ISV_CountEndRows(0, stBands.s32FrontEnd, stLayout, true, &stCounts);
+    ISV_CountEndRows(stBands.s32SecondSideEnd, stLayout.stOutSize.s32Height, stLayout, false, &stCounts);
+    const SV_ROW_SPAN_S stSide = ISV_CalcSideSpan(stRect, s32Width);
+    const size_t aSideRows[2] = {static_cast<size_t>(stBands.s32FirstSideEnd - stBands.s32FrontEnd),
+                                 static_cast<size_t>(stBands.s32SecondSideEnd - stBands.s32FirstSideEnd)};
+    for (int32_t band = 0; band < 2; ++band) {
+        stCounts.single[band * 4] = aSideRows[band] * static_cast<size_t>(stSide.s32Left);
+        stCounts.single[band * 4 + 1] = aSideRows[band] * static_cast<size_t>(s32Width - stSide.s32Right);
+    }
+    for (int32_t i = 0; i < SV_SINGLE_DST_NUM; ++i) {
+        astSingle[i].stPixels.reserve(stCounts.single[i]);
+        astSingle[i].stWorldPoints.reserve(stCounts.single[i]);
+    }
+    for (int32_t i = 0; i < SV_MULTI_DST_NUM; ++i) {
+        astMulti[i].stPixels.reserve(stCounts.multi[i]);
+        astMulti[i].stWorldPoints[0].reserve(stCounts.multi[i]);
+        astMulti[i].stWorldPoints[1].reserve(stCounts.multi[i]);
+        astMulti[i].s32Weights.reserve(stCounts.multi[i]);
+    }
+}
+
+inline void ISV_AppendSingle(SV_DST_VECT_S& stSet, int32_t s32Col, int32_t s32Row, float f32X, float f32Y)
+{
+    stSet.stPixels.emplace_back(s32Col, s32Row);
+    stSet.stWorldPoints.push_back(ISV_ToCameraWorld(stSet.s32Ch, f32X, f32Y));
+}
+
+inline void ISV_AppendMulti(SV_MULTI_DST_VECT_S& stSet, int32_t s32Col, int32_t s32Row, float f32X, float f32Y,
+                     int32_t s32Weight)
+{
+    stSet.stPixels.emplace_back(s32Col, s32Row);
+    stSet.stWorldPoints[0].push_back(ISV_ToCameraWorld(stSet.s32Chn[0], f32X, f32Y));
+    stSet.stWorldPoints[1].push_back(ISV_ToCameraWorld(stSet.s32Chn[1], f32X, f32Y));
+    stSet.s32Weights.push_back(s32Weight);
+}
+
+void ISV_InitSideRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, const SV_ROW_SPAN_S& stSide,
+                     SV_DST_VECT_S& stLeft, SV_DST_VECT_S& stRight)
+{
+    const float f32Y = ISV_f32RowY(s32Row, stLayout);
+    for (int32_t col = 0; col < stSide.s32Left; ++col) {
+        ISV_AppendSingle(stLeft, col, s32Row, ISV_f32ColumnX(col, stLayout), f32Y);
+    }
+    for (int32_t col = stSide.s32Right; col < stLayout.stOutSize.s32Width; ++col) {
+        ISV_AppendSingle(stRight, col, s32Row, ISV_f32ColumnX(col, stLayout), f32Y);
+    }
+}
+
+// Where the 45-degree diagonal y = g * x + f meets the line.
+SV_POINT2F_S ISV_IntersectDiagonal(const SV_LINE_S& stLine, float f32G, float f32F)
+{
+    const float f32Den = -stLine.a - f32G * stLine.b;
+    return {(stLine.c + f32F * stLine.b) / f32Den, (f32G * stLine.c - f32F * stLine.a) / f32Den};
+}
+
+}  // namespace
+
+SV_LINE_S ISV_InitBoundaryLine(SV_POINT2F_S stCorner, float f32Angle, bool bNegate)
+{
+    const float f32Slope = std::tan(f32Angle);
+    const float f32A = bNegate ? -f32Slope : f32Slope;
+    return {f32A, -1.0f, stCorner.y - f32A * stCorner.x};
+}
+
+bool ISV_CalcConsultsFromLut_S(const InnerSV_SvmParamClass& stParam, int32_t s32OutWidth, int32_t s32OutHeight,
+                               SV_LUT_LAYOUT_S* pstLayout)
+{
+    const int32_t s32W = stParam.VehicleSize.s32Width;
+    const int32_t s32L = stParam.VehicleSize.s32Length;
+    const bool bIndexable = static_cast<int64_t>(s32OutWidth) * s32OutHeight <= INT32_MAX;
+    if (s32W <= 0 || s32L <= 0 || s32OutWidth <= 0 || s32OutHeight <= 0 || !bIndexable) {
+        return false;
+    }
+    const float f32M = static_cast<float>(std::max(s32W, s32L));
+    const auto normalise = [f32M](int32_t s32Cm) { return static_cast<float>(s32Cm) * 2.0f / f32M; };
+    const float f32NW = normalise(s32W);
+    const float f32NL = normalise(s32L);
+    float af32NDR[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        af32NDR[i] = normalise(stParam.DiplayRegion[i]);
+    }
+    std::cout << "ISV_CalcConsultsFromLut_S" << std::endl;
+    std::cout << "stNormalVhicleSize:" << f32NW << ";" << f32NL << std::endl;
+
+    SV_LUT_LAYOUT_S& stLayout = *pstLayout;
+    stLayout.stNormalVhicleSize = {f32NW, f32NL};
+    stLayout.stFrontEdgeY = f32NL * 0.5f;
+    stLayout.stBackEdgeY = f32NL * -0.5f;
+    stLayout.stOutSize = {s32OutWidth, s32OutHeight};
+    stLayout.stOrginPoint = {-0.5f * f32NW - af32NDR[0], f32NL * 0.5f + af32NDR[2]};
+    std::cout << "stOrginPoint:" << "[" << stLayout.stOrginPoint.x << ", " << stLayout.stOrginPoint.y << "]"
+              << std::endl;
+    stLayout.stUnitPerPix = {(f32NW + af32NDR[0] + af32NDR[1]) / static_cast<float>(s32OutWidth),
+                             (f32NL + af32NDR[2] + af32NDR[3]) / static_cast<float>(s32OutHeight)};
+    stLayout.stPixPerUnit = {1.0f / stLayout.stUnitPerPix.x, 1.0f / stLayout.stUnitPerPix.y};
+
+    const float f32HalfW = f32NW * 0.5f;
+    const float f32HalfL = f32NL * 0.5f;
+    const SV_POINT2F_S astCorner[4] = {{-f32HalfW, f32HalfL}, {f32HalfW, f32HalfL}, {-f32HalfW, -f32HalfL},
+                                       {f32HalfW, -f32HalfL}};
+    const bool abNegate[4] = {true, false, false, true};
+    for (int32_t i = 0; i < 4; ++i) {
+        const SV_LINE_S stLine = ISV_InitBoundaryLine(astCorner[i], stParam.OverlayAngle[i], abNegate[i]);
+        stLayout.astBoundLine[i] = stLine;
+        std::cout << "line" << i << "=" << "[" << stLine.a << ", " << stLine.b << ", " << stLine.c << "]" << std::endl;
+    }
+    return true;
+}
+
+SV_RECT_S ISV_CalVehiclePixRect(const SV_LUT_LAYOUT_S& stLayout)
+{
+    std::cout << "ISV_CalVehiclePixRect" << std::endl;
+    const float f32NW = stLayout.stNormalVhicleSize.f32Width;
+    const float f32NL = stLayout.stNormalVhicleSize.f32Length;
+    const SV_POINT2F_S& stOrigin = stLayout.stOrginPoint;
+    const SV_POINT2F_S& stScale = stLayout.stPixPerUnit;
+    return {ISV_s32ClipPix((-stOrigin.x - f32NW * 0.5f) * stScale.x),
+            ISV_s32ClipPix((stOrigin.y - f32NL * 0.5f) * stScale.y), ISV_s32ClipPix(f32NW * stScale.x),
+            ISV_s32ClipPix(f32NL * stScale.y)};
+}
+
+SV_ROW_BANDS_S ISV_CalcRowBands(const SV_RECT_S& stRect, int32_t s32OutHeight)
+{
+    const int32_t s32FrontEnd = ISV_s32ClipRow(stRect.s32Y, s32OutHeight);
+    const int32_t s32HalfRows = stRect.s32Height / 2;
+    const int32_t s32FirstSideEnd = std::max(s32FrontEnd, ISV_s32ClipRow(stRect.s32Y + s32HalfRows, s32OutHeight));
+    const int32_t s32SecondSideEnd =
+        std::max(s32FirstSideEnd, ISV_s32ClipRow(stRect.s32Y + 2 * s32HalfRows, s32OutHeight));
+    return {s32FrontEnd, s32FirstSideEnd, s32SecondSideEnd};
+}
+
+void ISV_InitDstVectsOfRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, bool bFront,
+                           SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM], SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
+{
+    const float f32Y = ISV_f32RowY(s32Row, stLayout);
+    const SV_LINE_S& stL1 = stLayout.astBoundLine[bFront ? 0 : 2];
+    const SV_LINE_S& stL2 = stLayout.astBoundLine[bFront ? 1 : 3];
+    const SV_LINE_S stEdge{0.0f, -1.0f, bFront ? stLayout.stFrontEdgeY : stLayout.stBackEdgeY};
+    SV_MULTI_DST_VECT_S& stLeft = astMulti[bFront ? 0 : 2];
+    SV_MULTI_DST_VECT_S& stRight = astMulti[bFront ? 1 : 3];
+    SV_DST_VECT_S& stMiddle = astSingle[bFront ? 2 : 3];
+
+    const SV_ROW_SPAN_S stSpan = ISV_CalcRowSpan(s32Row, stLayout, bFront);
+    for (int32_t col = 0; col < stSpan.s32Left; ++col) {
+        const float f32X = ISV_f32ColumnX(col, stLayout);
+        ISV_AppendMulti(stLeft, col, s32Row, f32X, f32Y, ISV_s32CalcBlendWeight(stL1, stEdge, bFront, f32X, f32Y));
+    }
+    for (int32_t col = stSpan.s32Left; col < stSpan.s32Right; ++col) {
+        ISV_AppendSingle(stMiddle, col, s32Row, ISV_f32ColumnX(col, stLayout), f32Y);
+    }
+    for (int32_t col = stSpan.s32Right; col < stLayout.stOutSize.s32Width; ++col) {
+        const float f32X = ISV_f32ColumnX(col, stLayout);
+        ISV_AppendMulti(stRight, col, s32Row, f32X, f32Y, ISV_s32CalcBlendWeight(stL2, stEdge, !bFront, f32X, f32Y));
+    }
+}
+
+void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect,
+                                SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM],
+                                SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
+{
+    std::cout << "ISV_InitDstVectsForFourChs" << std::endl;
+    constexpr int32_t as32SingleCh[SV_SINGLE_DST_NUM] = {0, 1, 2, 3, 0, 1};
+    constexpr int32_t as32MultiCh[SV_MULTI_DST_NUM][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}};
+    for (int32_t i = 0; i < SV_SINGLE_DST_NUM; ++i) {
+        astSingle[i] = SV_DST_VECT_S{{}, {}, as32SingleCh[i]};
+    }
+    for (int32_t i = 0; i < SV_MULTI_DST_NUM; ++i) {
+        astMulti[i] = SV_MULTI_DST_VECT_S{{}, {}, {}, {as32MultiCh[i][0], as32MultiCh[i][1]}};
+    }
+    const int32_t s32Height = stLayout.stOutSize.s32Height;
+    const SV_ROW_BANDS_S stBands = ISV_CalcRowBands(stRect, s32Height);
+    ISV_ReserveDstVects(stLayout, stRect, stBands, astSingle, astMulti);
+
+    const SV_ROW_SPAN_S stSide = ISV_CalcSideSpan(stRect, stLayout.stOutSize.s32Width);
+    for (int32_t row = 0; row < stBands.s32FrontEnd; ++row) {
+        ISV_InitDstVectsOfRow(row, stLayout, true, astSingle, astMulti);
+    }
+    for (int32_t row = stBands.s32FrontEnd; row < stBands.s32FirstSideEnd; ++row) {
+        ISV_InitSideRow(row, stLayout, stSide, astSingle[0], astSingle[1]);
+    }
+    for (int32_t row = stBands.s32FirstSideEnd; row < stBands.s32SecondSideEnd; ++row) {
+        ISV_InitSideRow(row, stLayout, stSide, astSingle[4], astSingle[5]);
+    }
+    for (int32_t row = stBands.s32SecondSideEnd; row < s32Height; ++row) {
+        ISV_InitDstVectsOfRow(row, stLayout, false, astSingle, astMulti);
+    }
+    std::cout << "stMultiDstVect[3].size" << astMulti[3].stPixels.size() << std::endl;
+}
+
+int32_t ISV_s32CalcBlendWeight(const SV_LINE_S& stSeam, const SV_LINE_S& stEdge, bool bRising, float f32X, float f32Y)
+{
+    const float f32G = bRising ? 1.0f : -1.0f;
+    const float f32F = bRising ? (f32Y - f32X) : (f32X + f32Y);
+    const SV_POINT2F_S stI1 = ISV_IntersectDiagonal(stSeam, f32G, f32F);
+    const SV_POINT2F_S stI2 = ISV_IntersectDiagonal(stEdge, f32G, f32F);
+    const float f32FromSeam = std::abs(stI1.x - f32X) + std::abs(stI1.y - f32Y);
+    const float f32SeamToEdge = std::abs(stI2.x - stI1.x) + std::abs(stI2.y - stI1.y);
+    // Points beyond the edge (seams outside a right angle) or a degenerate diagonal stay in 0..32.
+    return ISV_s32ClipTrunc(32.0f * f32FromSeam / f32SeamToEdge, 0, 32, 0);
+}
