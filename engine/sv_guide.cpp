@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "sv_pixel.h"
 #include "svmparam/sv_param_class.h"
 
 namespace {
@@ -171,28 +172,15 @@ int32_t ISV_SingleViewColour(int32_t s32Sample)
     return s32Sample < 11 ? 1 : 2;
 }
 
-// The pixel index trunc(c + 0.5) when it lies in 0..size-1. The range is tested in floating
-// point first, so that no out-of-range or NaN value is ever converted to an integer.
-bool ISV_PixelIndex(float f32Coordinate, int32_t s32Size, int32_t* ps32Index)
-{
-    const float f32Rounded = f32Coordinate + 0.5f;
-    if (!(f32Rounded > -1.0f && f32Rounded < static_cast<float>(s32Size))) {
-        return false;
-    }
-    *ps32Index = static_cast<int32_t>(f32Rounded);
-    return *ps32Index < s32Size;
-}
-
 // Keeps the points that fall inside the picture, coloured by their sample number.
 void ISV_AppendPicturePoints(const std::vector<cv::Point2f>& imagePoints, const SV_CAMERA_PARAM_S& stCamera,
                              std::vector<SV_OSD_POINT_S>* pstOut)
 {
+    const SV_SIZE_S stSize{stCamera.ImageSize[0], stCamera.ImageSize[1]};
     for (size_t j = 0; j < imagePoints.size(); ++j) {
-        int32_t s32U = 0;
-        int32_t s32V = 0;
-        if (ISV_PixelIndex(imagePoints[j].x, stCamera.ImageSize[0], &s32U) &&
-            ISV_PixelIndex(imagePoints[j].y, stCamera.ImageSize[1], &s32V)) {
-            pstOut->push_back({s32U, s32V, ISV_SingleViewColour(static_cast<int32_t>(j))});
+        const cv::Point stPixel = ISV_PixelOf(imagePoints[j], stSize);
+        if (stPixel.x != kNoPixel) {
+            pstOut->push_back({stPixel.x, stPixel.y, ISV_SingleViewColour(static_cast<int32_t>(j))});
         }
     }
 }

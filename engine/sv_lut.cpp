@@ -7,6 +7,7 @@
 #include <opencv2/calib3d.hpp>
 
 #include "sv_layout.h"
+#include "sv_pixel.h"
 #include "svmparam/sv_param_class.h"
 
 namespace {
@@ -66,18 +67,6 @@ inline void ISV_AppendItem(std::vector<SV_BLEND_ITEM_S>& stList, int32_t s32Dst,
     stItem.s32SrcIdx[1] = s32SrcB;
     stItem.s32Weight[0] = as32Weight[0];
     stItem.s32Weight[1] = as32Weight[1];
-}
-
-constexpr int kNoPixel = -1;
-
-// The picture pixel trunc(x + 0.5), trunc(y + 0.5) when it lies inside the picture; tested in
-// floating point so that NaN, infinite or huge projections simply have none.
-inline cv::Point ISV_PixelOf(const cv::Point2f& stImagePoint, const SV_SIZE_S& stSize)
-{
-    const double f64U = static_cast<double>(stImagePoint.x) + 0.5;
-    const double f64V = static_cast<double>(stImagePoint.y) + 0.5;
-    const bool bInside = f64U > -1.0 && f64U < stSize.s32Width && f64V > -1.0 && f64V < stSize.s32Height;
-    return bInside ? cv::Point(static_cast<int>(f64U), static_cast<int>(f64V)) : cv::Point(kNoPixel, kNoPixel);
 }
 
 // One camera's projection of one destination set; the image buffer is reused from set to set.
