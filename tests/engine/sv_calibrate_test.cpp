@@ -605,6 +605,14 @@ struct StripCase {
     bool found;
 };
 
+cv::Mat PastedBoards(int edgeBoardColumn)
+{
+    cv::Mat picture(1080, 1920, CV_8UC3, cv::Scalar::all(120));
+    svtest::PastePicture(picture, svtest::ChessboardPicture(9, 7), {600, 40}, 5);
+    svtest::PastePicture(picture, svtest::ChessboardPicture(7, 5), {edgeBoardColumn, 700}, 2);
+    return picture;
+}
+
 TEST(ChessBoardStrips, EdgeBoardsAreSoughtOutsideTheCentreBoardsMiddleHalf)
 {
     const StripCase cases[] = {
@@ -614,9 +622,7 @@ TEST(ChessBoardStrips, EdgeBoardsAreSoughtOutsideTheCentreBoardsMiddleHalf)
     };
     for (const StripCase& c : cases) {
         SCOPED_TRACE(c.name);
-        cv::Mat picture(1080, 1920, CV_8UC3, cv::Scalar::all(120));
-        svtest::PastePicture(picture, svtest::ChessboardPicture(9, 7), {600, 40}, 5);
-        svtest::PastePicture(picture, svtest::ChessboardPicture(7, 5), {c.edgeBoardColumn, 700}, 2);
+        const cv::Mat picture = PastedBoards(c.edgeBoardColumn);
         const int32_t status = CalibrateOne(ChessBoardInput(picture, SV_ENUM_CAMERA_FRONT)).s32Status;
         if (c.found) {
             EXPECT_NE(status, SV_ENUM_CALI_STATUS_NOT_FOUND);
@@ -624,6 +630,21 @@ TEST(ChessBoardStrips, EdgeBoardsAreSoughtOutsideTheCentreBoardsMiddleHalf)
             EXPECT_EQ(status, SV_ENUM_CALI_STATUS_NOT_FOUND);
         }
     }
+}
+
+// The search for an edge board of 2 x 2 inner corners raises an OpenCV error once the centre
+// board is found: that input fails with status 2, the next one is still calibrated.
+TEST(CalibrateCameras, AnOpenCvErrorFailsThatInputOnly)
+{
+    const cv::Mat picture = PastedBoards(579);
+    SV_CALI_INPUT_S tinyEdgeBoards = ChessBoardInput(picture, SV_ENUM_CAMERA_LEFT);
+    EdgeBoardSquares(3, 3)(tinyEdgeBoards);
+    testing::internal::CaptureStdout();
+    const std::vector<SV_CALI_RESULT_S> results = Calibrate({tinyEdgeBoards, FrontU8P()});
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(results.size(), 2u);
+    ExpectResultFields(results[0], SV_ENUM_CALI_STATUS_CALC_ERROR, SV_ENUM_CAMERA_LEFT);
+    EXPECT_EQ(results[1].s32Status, SV_ENUM_CALI_STATUS_FINISHED);
 }
 
 // UYVY with neutral chroma carries the picture's gray values.
