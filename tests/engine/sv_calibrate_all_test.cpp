@@ -154,19 +154,21 @@ struct LayoutCase {
     SV_VEHICLE_SIZE_S vehicle;
     int32_t regionMode;
     int32_t regions[4];
+    int32_t outTrigleLength;
 };
 
 TEST_F(CalibrateAll, LayoutFollowsTheVehicleAndTheRegionMode)
 {
     const LayoutCase cases[] = {
-        {{280, 660}, SV_ENUM_REGION_ALL, {446, 446, 330, 330}},
-        {{280, 660}, SV_ENUM_REGION_NO_FRONT, {446, 446, 0, 330}},
-        {{280, 660}, SV_ENUM_REGION_NO_BACK, {446, 446, 330, 0}},
-        {{280, 660}, 3, {446, 446, 330, 330}},
-        {{200, 1000}, SV_ENUM_REGION_ALL, {700, 700, 400, 400}},
-        {{280, 798}, SV_ENUM_REGION_ALL, {569, 569, 399, 399}},
-        {{280, 800}, SV_ENUM_REGION_ALL, {571, 571, 400, 400}},
-        {{1000, 200}, SV_ENUM_REGION_ALL, {55, 55, 400, 400}},
+        {{280, 660}, SV_ENUM_REGION_ALL, {446, 446, 330, 330}, 140},
+        {{280, 660}, SV_ENUM_REGION_NO_FRONT, {446, 446, 0, 330}, 140},
+        {{280, 660}, SV_ENUM_REGION_NO_BACK, {446, 446, 330, 0}, 140},
+        {{280, 660}, 3, {446, 446, 330, 330}, 140},
+        {{200, 1000}, SV_ENUM_REGION_ALL, {700, 700, 400, 400}, 100},
+        {{281, 660}, SV_ENUM_REGION_ALL, {446, 446, 330, 330}, 140},
+        {{280, 798}, SV_ENUM_REGION_ALL, {569, 569, 399, 399}, 140},
+        {{280, 800}, SV_ENUM_REGION_ALL, {571, 571, 400, 400}, 140},
+        {{1000, 200}, SV_ENUM_REGION_ALL, {55, 55, 400, 400}, 500},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vehicle.s32Width << " x " << c.vehicle.s32Length << " mode "
@@ -181,7 +183,7 @@ TEST_F(CalibrateAll, LayoutFollowsTheVehicleAndTheRegionMode)
         EXPECT_EQ(g_pSvmParam->VehicleSize.s32Length, c.vehicle.s32Length);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(g_pSvmParam->DiplayRegion[i], c.regions[i]) << i;
-            EXPECT_EQ(g_pSvmParam->OutTrigle[i].Lenth, c.vehicle.s32Width / 2) << i;
+            EXPECT_EQ(g_pSvmParam->OutTrigle[i].Lenth, c.outTrigleLength) << i;
         }
     }
 }

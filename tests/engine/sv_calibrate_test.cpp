@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
@@ -72,6 +73,11 @@ SV_CALI_INPUT_S U8PInput(int32_t ch, const SV_CAMERA_PARAM_S& truth, float pixel
     return input;
 }
 
+SV_CALI_INPUT_S FrontU8P()
+{
+    return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT));
+}
+
 TEST(CalibrationFlags, AreTheFisheyeFlags)
 {
     EXPECT_EQ(ISV_s32CaliFlags(true), 254);
@@ -101,6 +107,56 @@ TEST(U8PWorldPoints, AreTheCornerSquaresOfTheCameraFrame)
             EXPECT_FLOAT_EQ(Y[i].y, expected[i].y) << "Y" << i;
             EXPECT_EQ(Y[i].z, 0.0f) << "Y" << i;
         }
+    }
+}
+
+// A square on the ground, vehicle frame, cm.
+struct GroundSquare {
+    double minX, maxX, minY, maxY;
+};
+
+struct CornerSquareCase {
+    int32_t ch;
+    GroundSquare left;   // Y0, Y1, Y6, Y7
+    GroundSquare right;  // Y2, Y3, Y4, Y5
+};
+
+void ExpectOnSquare(const std::array<cv::Point3f, 8>& Y, int32_t ch, std::initializer_list<int> corners,
+                    const GroundSquare& square)
+{
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const int i : corners) {
+        const cv::Point2d cm = svtest::CameraWorldToVehicleCm(ch, kVehicle, Y[i].x, Y[i].y);
+        minX = std::min(minX, cm.x);
+        maxX = std::max(maxX, cm.x);
+        minY = std::min(minY, cm.y);
+        maxY = std::max(maxY, cm.y);
+    }
+    EXPECT_NEAR(minX, square.minX, 1e-3);
+    EXPECT_NEAR(maxX, square.maxX, 1e-3);
+    EXPECT_NEAR(minY, square.minY, 1e-3);
+    EXPECT_NEAR(maxY, square.maxY, 1e-3);
+}
+
+// Each corner square of 120 cm lies diagonally outside a corner of the 280 x 660 cm footprint and
+// is the same ground square for the two cameras that meet at that corner.
+TEST(U8PWorldPoints, NameTheSameCornerSquareInBothCameras)
+{
+    const GroundSquare frontLeft = {-260, -140, 330, 450};
+    const GroundSquare frontRight = {140, 260, 330, 450};
+    const GroundSquare rearLeft = {-260, -140, -450, -330};
+    const GroundSquare rearRight = {140, 260, -450, -330};
+    const CornerSquareCase cases[] = {
+        {SV_ENUM_CAMERA_FRONT, frontLeft, frontRight},
+        {SV_ENUM_CAMERA_BACK, rearRight, rearLeft},
+        {SV_ENUM_CAMERA_LEFT, rearLeft, frontLeft},
+        {SV_ENUM_CAMERA_RIGHT, frontRight, rearRight},
+    };
+    for (const CornerSquareCase& c : cases) {
+        SCOPED_TRACE(c.ch);
+        const std::array<cv::Point3f, 8> Y = ISV_GetU8PWorldPoints(c.ch, kVehicle, kBoardSize);
+        ExpectOnSquare(Y, c.ch, {0, 1, 6, 7}, c.left);
+        ExpectOnSquare(Y, c.ch, {2, 3, 4, 5}, c.right);
     }
 }
 
@@ -154,20 +210,42 @@ INSTANTIATE_TEST_SUITE_P(EveryCamera, EightPointRoundTrip,
                          testing::Values(SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT,
                                          SV_ENUM_CAMERA_BACK));
 
+// Y0, Y1, Y2, Y7, Y6, Y5 of the front camera for 280 x 660 cm and boards of 120 cm.
+const std::string kFrontWorldLine = "{-0.787879,1.36364}, {-0.424242,1.36364}, {0.424242,1.36364}, {-0.787879,1}, "
+                                    "{-0.424242,1}, {0.424242,1}, \n";
+
 TEST(EightPointLog, ShowsBothViewsAndTheRotation)
 {
     const SV_CALI_INPUT_S input = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT));
     testing::internal::CaptureStdout();
     CalibrateOne(input);
     const std::string log = testing::internal::GetCapturedStdout();
-    const std::string world = "{-0.787879,1.36364}, {-0.424242,1.36364}, {0.424242,1.36364}, {-0.787879,1}, "
-                              "{-0.424242,1}, {0.424242,1}, \n";
     EXPECT_EQ(log.rfind("image point:0\n{", 0), 0u) << log;
-    EXPECT_NE(log.find("\nword point:0\n" + world + "image point:1\n{"), std::string::npos) << log;
-    EXPECT_NE(log.find("\nword point:1\n" + world + "stCameraParam:\nR:2.4012;-0.0537229;-0.155045"),
+    EXPECT_NE(log.find("\nword point:0\n" + kFrontWorldLine + "image point:1\n{"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nword point:1\n" + kFrontWorldLine + "stCameraParam:\nR:2.4012;-0.0537229;-0.155045"),
               std::string::npos)
         << log;
     EXPECT_EQ(log.back(), '5') << "no line end after the rotation";
+}
+
+TEST(EightPointLog, PairsThePickedPointsInBothViews)
+{
+    SV_CALI_INPUT_S input = FrontU8P();
+    for (int i = 0; i < 8; ++i) {
+        input.stCaliPatern.stU8P.stf32ImagePoints[i] = {10.0f * i + 1.5f, 100.0f + i};
+    }
+    testing::internal::CaptureStdout();
+    CalibrateOne(input);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string expected = "image point:0\n"
+                                 "{1.5,100}, {11.5,101}, {21.5,102}, {71.5,107}, {61.5,106}, {51.5,105}, \n"
+                                 "word point:0\n" +
+                                 kFrontWorldLine +
+                                 "image point:1\n"
+                                 "{31.5,103}, {21.5,102}, {11.5,101}, {41.5,104}, {51.5,105}, {61.5,106}, \n"
+                                 "word point:1\n" +
+                                 kFrontWorldLine + "stCameraParam:\nR:";
+    EXPECT_EQ(log.substr(0, expected.size()), expected);
 }
 
 TEST(EightPointLog, ShowsZeroRotationWhenTheCalibrationFails)
@@ -189,11 +267,6 @@ struct StatusCase {
     std::function<void(SV_CALI_INPUT_S&)> spoil;
     int32_t status;
 };
-
-SV_CALI_INPUT_S FrontU8P()
-{
-    return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT));
-}
 
 SV_CALI_INPUT_S WithMethod(SV_CALI_INPUT_S input, int32_t method)
 {
@@ -455,11 +528,12 @@ protected:
                                  down);
     }
 
+    // The first inner corner of the centre board (camera ground frame, cm) for the pattern of
+    // ChessBoardInput: centred on the board position across, 6.5 squares beyond the vehicle line.
     static cv::Point2d CentreFirstCorner(int32_t ch)
     {
-        const cv::Point3f first = ISV_GetChessBoardWorldPoints(ch, kVehicle, Patern())[0];
-        const double cm = 1 / svtest::UnitPerCm(kVehicle);
-        return {first.x * cm, first.y * cm};
+        const cv::Point2d firstCorners[4] = {{-37.5, 302.5}, {-137.5, 302.5}, {-87.5, 492.5}, {-87.5, 492.5}};
+        return firstCorners[ch];
     }
 
     static cv::Point2d RightBoardFirstCorner(int32_t ch)
@@ -482,8 +556,6 @@ protected:
         }
         return svtest::RenderCameraPicture(svtest::TruthCamera(ch), ch, kVehicle, texture, 2);
     }
-
-    static SV_CALI_UCHESSBOARD_PATERN_S Patern() { return GrayChessBoardInput().stCaliPatern.stChessBoard; }
 };
 
 struct ChessBoardCase {
@@ -522,6 +594,57 @@ TEST_F(ChessBoardScene, CentreBoardAloneIsNotEnough)
     const SV_CALI_RESULT_S result = CalibrateOne(ChessBoardInput(Picture(SV_ENUM_CAMERA_FRONT, {false, false}),
                                                                  SV_ENUM_CAMERA_FRONT));
     ExpectResultFields(result, SV_ENUM_CALI_STATUS_NOT_FOUND, SV_ENUM_CAMERA_FRONT);
+}
+
+// Boards pasted flat into the picture at known columns. The centre board's inner corners run
+// from column 679.5 to 1239.5, so the left strip ends at column 819 and the right one starts at
+// 1099; an edge board of 224 columns is pasted below it, 16 columns clear of a strip bound.
+struct StripCase {
+    const char* name;
+    int edgeBoardColumn;
+    bool found;
+};
+
+cv::Mat PastedBoards(int edgeBoardColumn)
+{
+    cv::Mat picture(1080, 1920, CV_8UC3, cv::Scalar::all(120));
+    svtest::PastePicture(picture, svtest::ChessboardPicture(9, 7), {600, 40}, 5);
+    svtest::PastePicture(picture, svtest::ChessboardPicture(7, 5), {edgeBoardColumn, 700}, 2);
+    return picture;
+}
+
+TEST(ChessBoardStrips, EdgeBoardsAreSoughtOutsideTheCentreBoardsMiddleHalf)
+{
+    const StripCase cases[] = {
+        {"left strip, up to its end", 819 - 16 - 224, true},
+        {"right strip, from its start", 1099 + 16, true},
+        {"between the strips", 847, false},
+    };
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat picture = PastedBoards(c.edgeBoardColumn);
+        const int32_t status = CalibrateOne(ChessBoardInput(picture, SV_ENUM_CAMERA_FRONT)).s32Status;
+        if (c.found) {
+            EXPECT_NE(status, SV_ENUM_CALI_STATUS_NOT_FOUND);
+        } else {
+            EXPECT_EQ(status, SV_ENUM_CALI_STATUS_NOT_FOUND);
+        }
+    }
+}
+
+// The search for an edge board of 2 x 2 inner corners raises an OpenCV error once the centre
+// board is found: that input fails with status 2, the next one is still calibrated.
+TEST(CalibrateCameras, AnOpenCvErrorFailsThatInputOnly)
+{
+    const cv::Mat picture = PastedBoards(579);
+    SV_CALI_INPUT_S tinyEdgeBoards = ChessBoardInput(picture, SV_ENUM_CAMERA_LEFT);
+    EdgeBoardSquares(3, 3)(tinyEdgeBoards);
+    testing::internal::CaptureStdout();
+    const std::vector<SV_CALI_RESULT_S> results = Calibrate({tinyEdgeBoards, FrontU8P()});
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(results.size(), 2u);
+    ExpectResultFields(results[0], SV_ENUM_CALI_STATUS_CALC_ERROR, SV_ENUM_CAMERA_LEFT);
+    EXPECT_EQ(results[1].s32Status, SV_ENUM_CALI_STATUS_FINISHED);
 }
 
 // UYVY with neutral chroma carries the picture's gray values.
