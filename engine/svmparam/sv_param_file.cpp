@@ -3,7 +3,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -81,14 +80,32 @@ void InnerSV_ReadPair(const cv::FileNode& node, int32_t* ps32Pair)
     ps32Pair[1] = bPair ? values[1] : 0;
 }
 
+// Read through the stream itself, which turns a read error (a directory, say) into badbit
+// instead of an exception.
 bool InnerSV_ReadFileText(const std::string& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char chunk[4096];
+    while (in.read(chunk, sizeof(chunk)) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     return !in.bad();
+}
+
+// The storage's parser recurses once per nesting level and runs out of stack on deeply
+// nested content. Every level opens with one of these characters, so their count bounds
+// the depth; a parameter file holds a few hundred.
+bool InnerSV_NestsTooDeep(const std::string& text)
+{
+    constexpr size_t kMaxOpeners = 4096;
+    size_t openers = 0;
+    for (char c : text) {
+        openers += (c == '<' || c == '[' || c == '{');
+    }
+    return openers > kMaxOpeners;
 }
 
 bool InnerSV_WriteFileText(const std::string& path, const std::string& text)
@@ -112,6 +129,9 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadFromXml(const std::string& path, c
     if (!InnerSV_ReadFileText(path, text)) {
         std::cout << "InnerSV_s32ReadFromXml" << ":Read " << path << " failed" << std::endl;
         return SV_ERR_OPEN_READ;
+    }
+    if (InnerSV_NestsTooDeep(text)) {
+        return -1;
     }
     int32_t s32Ret = -1;
     try {
