@@ -96,14 +96,15 @@ bool InnerSV_ReadFileText(const std::string& path, std::string& text)
 }
 
 // The storage's parser recurses once per nesting level and runs out of stack on deeply
-// nested content. Every level opens with one of these characters, so their count bounds
-// the depth; a parameter file holds a few hundred.
+// nested content. Every level opens with one of these characters (XML tags, flow
+// sequences and maps, YAML's compact "- - x" and "a: b: x"), so their count bounds the
+// depth; a parameter file holds a few hundred.
 bool InnerSV_NestsTooDeep(const std::string& text)
 {
     constexpr size_t kMaxOpeners = 4096;
     size_t openers = 0;
     for (char c : text) {
-        openers += (c == '<' || c == '[' || c == '{');
+        openers += (c == '<' || c == '[' || c == '{' || c == '-' || c == ':');
     }
     return openers > kMaxOpeners;
 }

@@ -499,6 +499,7 @@ TEST_F(ParamFile, DamagedContentFailsWithoutEndingTheProgram)
         {"text in a matrix", ReplaceElement(good, "CameraParam0", "K", Matrix("K", 9, 1, "d", "1 2 x 4 5 6 7 8 9"))},
         {"deeply nested elements", ReplaceElement(good, "DiplayRegion0", "", Nested("<a>", "</a>", 50000))},
         {"deeply nested list", "{\"VehicleSize\": " + Nested("[", "]", 50000) + "}"},
+        {"deeply nested compact sequence", "%YAML:1.0\n---\nVehicleSize: " + Nested("- ", "", 50000) + "\n"},
     };
     for (const auto& [name, text] : damaged) {
         SCOPED_TRACE(name);
