@@ -80,6 +80,12 @@ void InnerSV_ReadPair(const cv::FileNode& node, int32_t* ps32Pair)
     ps32Pair[1] = bPair ? values[1] : 0;
 }
 
+// Counted as rows × columns: a matrix of more dimensions has neither and never matches.
+bool InnerSV_HasElements(const cv::Mat& value, int32_t s32Elements)
+{
+    return value.dims == 2 && value.total() == static_cast<size_t>(s32Elements);
+}
+
 // Read through the stream itself, which turns a read error (a directory, say) into badbit
 // instead of an exception.
 bool InnerSV_ReadFileText(const std::string& path, std::string& text)
@@ -232,7 +238,7 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadParamComp(const cv::FileNode& para
         std::cout << "Param is Out of Rang" << std::endl;
         return -1;
     }
-    if (value.total() != static_cast<size_t>(rule.s32Elements)) {
+    if (!InnerSV_HasElements(value, rule.s32Elements)) {
         return -1;
     }
     cv::Mat dst(value.rows, value.cols, CV_64FC1, pf64Dst);
@@ -290,7 +296,7 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadU8PPatern(int32_t s32Ch, SV_CALI_U
     pstPatern->U8PatternSize = InnerSV_ReadInt(map[pcKeyName[10]]);
     cv::Mat points;
     cv::read(map[pcKeyName[11]], points, cv::Mat());
-    if (points.type() != CV_32FC2 || points.total() != 8) {
+    if (points.type() != CV_32FC2 || !InnerSV_HasElements(points, 8)) {
         return -1;
     }
     cv::Mat dst(points.rows, points.cols, CV_32FC2, pstPatern->stf32ImagePoints);

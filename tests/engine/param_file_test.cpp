@@ -66,6 +66,13 @@ std::string Matrix(const std::string& name, int rows, int cols, const std::strin
            std::to_string(cols) + "</cols><dt>" + dt + "</dt><data>" + data + "</data></" + name + ">";
 }
 
+std::string MatrixOf3Dimensions(const std::string& name, const std::string& sizes, const std::string& dt,
+                                const std::string& data)
+{
+    return "<" + name + " type_id=\"opencv-nd-matrix\"><sizes>" + sizes + "</sizes><dt>" + dt + "</dt><data>" + data +
+           "</data></" + name + ">";
+}
+
 std::string Nested(const std::string& open, const std::string& close, int depth)
 {
     std::string text;
@@ -339,6 +346,11 @@ std::vector<ReadCase> ReadCases()
              return ReplaceElement(t, "CameraParam0", "K", Matrix("K", 8, 1, "d", "504 0 991 0 479 549 0 0"));
          },
          false, -1, "", NoCheck},
+        {"K of nine doubles in three dimensions is refused",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam0", "K", MatrixOf3Dimensions("K", "1 3 3", "d", kGoodK));
+         },
+         false, -1, "", NoCheck},
         {"K missing says FileNode Lost", [](const std::string& t) { return RemoveElement(t, "CameraParam2", "K"); },
          false, SV_ERR_NODE_LOST, "FileNode Lost\n", NoCheck},
         {"CameraParam2 without ImageSize fails after its K was stored",
@@ -436,6 +448,16 @@ std::vector<ReadCase> ReadCases()
          },
          true, -1, "",
          [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.CaiMethod[2], SV_ENUM_CALI_NONE); }},
+        {"eight points in three dimensions are refused",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CaiMethod2", "",
+                                   "<CaiMethod2>1</CaiMethod2><U8PPatern2>" +
+                                       MatrixOf3Dimensions("ImagePoints", "2 2 2", "\"2f\"",
+                                                           "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16") +
+                                       "</U8PPatern2>");
+         },
+         true, -1, "",
+         [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.pstCaliPatern[2], nullptr); }},
         {"no BackwardTrace, length 660", [](const std::string& t) { return RemoveElement(t, "BackwardTrace"); }, false,
          0, "",
          [](const InnerSV_SvmParamClass& p) {
