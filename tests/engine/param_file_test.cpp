@@ -15,6 +15,16 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+// A damaged matrix size asks for any amount of memory. The library turns a refused
+// allocation into an error the reader handles; the sanitizer's allocator refuses by
+// returning null only when told to, and ends the program otherwise.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 
 std::string ReadText(const fs::path& path)
