@@ -3,7 +3,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -81,14 +80,39 @@ void InnerSV_ReadPair(const cv::FileNode& node, int32_t* ps32Pair)
     ps32Pair[1] = bPair ? values[1] : 0;
 }
 
+// Counted as rows × columns: a matrix of more dimensions has neither and never matches.
+bool InnerSV_HasElements(const cv::Mat& value, int32_t s32Elements)
+{
+    return value.dims == 2 && value.total() == static_cast<size_t>(s32Elements);
+}
+
+// Read through the stream itself, which turns a read error (a directory, say) into badbit
+// instead of an exception.
 bool InnerSV_ReadFileText(const std::string& path, std::string& text)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char chunk[4096];
+    while (in.read(chunk, sizeof(chunk)) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
     return !in.bad();
+}
+
+// The storage's parser recurses once per nesting level and runs out of stack on deeply
+// nested content. Every level opens with one of these characters (XML tags, flow
+// sequences and maps, YAML's compact "- - x" and "a: b: x"), so their count bounds the
+// depth; a parameter file holds a few hundred.
+bool InnerSV_NestsTooDeep(const std::string& text)
+{
+    constexpr size_t kMaxOpeners = 4096;
+    size_t openers = 0;
+    for (char c : text) {
+        openers += (c == '<' || c == '[' || c == '{' || c == '-' || c == ':');
+    }
+    return openers > kMaxOpeners;
 }
 
 bool InnerSV_WriteFileText(const std::string& path, const std::string& text)
@@ -112,6 +136,9 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadFromXml(const std::string& path, c
     if (!InnerSV_ReadFileText(path, text)) {
         std::cout << "InnerSV_s32ReadFromXml" << ":Read " << path << " failed" << std::endl;
         return SV_ERR_OPEN_READ;
+    }
+    if (InnerSV_NestsTooDeep(text)) {
+        return -1;
     }
     int32_t s32Ret = -1;
     try {
@@ -211,7 +238,7 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadParamComp(const cv::FileNode& para
         std::cout << "Param is Out of Rang" << std::endl;
         return -1;
     }
-    if (value.total() != static_cast<size_t>(rule.s32Elements)) {
+    if (!InnerSV_HasElements(value, rule.s32Elements)) {
         return -1;
     }
     cv::Mat dst(value.rows, value.cols, CV_64FC1, pf64Dst);
@@ -269,7 +296,7 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadU8PPatern(int32_t s32Ch, SV_CALI_U
     pstPatern->U8PatternSize = InnerSV_ReadInt(map[pcKeyName[10]]);
     cv::Mat points;
     cv::read(map[pcKeyName[11]], points, cv::Mat());
-    if (points.type() != CV_32FC2 || points.total() != 8) {
+    if (points.type() != CV_32FC2 || !InnerSV_HasElements(points, 8)) {
         return -1;
     }
     cv::Mat dst(points.rows, points.cols, CV_32FC2, pstPatern->stf32ImagePoints);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <string>
 
@@ -13,6 +14,16 @@
 #include "svmparam/sv_param_class.h"
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+// A damaged matrix size asks for any amount of memory. The library turns a refused
+// allocation into an error the reader handles; the sanitizer's allocator refuses by
+// returning null only when told to, and ends the program otherwise.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
 
 namespace {
 
@@ -63,6 +74,26 @@ std::string Matrix(const std::string& name, int rows, int cols, const std::strin
 {
     return "<" + name + " type_id=\"opencv-matrix\"><rows>" + std::to_string(rows) + "</rows><cols>" +
            std::to_string(cols) + "</cols><dt>" + dt + "</dt><data>" + data + "</data></" + name + ">";
+}
+
+std::string MatrixOf3Dimensions(const std::string& name, const std::string& sizes, const std::string& dt,
+                                const std::string& data)
+{
+    return "<" + name + " type_id=\"opencv-nd-matrix\"><sizes>" + sizes + "</sizes><dt>" + dt + "</dt><data>" + data +
+           "</data></" + name + ">";
+}
+
+std::string Nested(const std::string& open, const std::string& close, int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += open;
+    }
+    text += "1";
+    for (int i = 0; i < depth; ++i) {
+        text += close;
+    }
+    return text;
 }
 
 const char* const kGoodK = "504.9 0 991.2 0 479.5 549.7 0 0 1";
@@ -226,15 +257,20 @@ TEST_F(ParamFile, DefaultFileHasTheTopLevelNodesInWritingOrder)
     EXPECT_NE(text.find("<OverlayAngle0>5.2399998903274536e-01</OverlayAngle0>"), std::string::npos);
 }
 
-TEST_F(ParamFile, MissingFileGives0x2010WithItsLine)
+TEST_F(ParamFile, UnreadablePathGives0x2010WithItsLine)
 {
-    InnerSV_SvmParamClass param;
-    const std::string missing = (dir / "nowhere.xml").string();
-    const bool bReadPattern = false;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(param.InnerSV_s32ReadFromXml(missing, &bReadPattern), SV_ERR_OPEN_READ);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "InnerSV_s32ReadFromXml:Read " + missing + " failed\n");
-    EXPECT_FALSE(param.bInitialized);
+    fs::create_directories(dir / "folder.xml");
+    for (const char* name : {"nowhere.xml", "folder.xml"}) {
+        SCOPED_TRACE(name);
+        InnerSV_SvmParamClass param;
+        const std::string unreadable = (dir / name).string();
+        const bool bReadPattern = false;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(param.InnerSV_s32ReadFromXml(unreadable, &bReadPattern), SV_ERR_OPEN_READ);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "InnerSV_s32ReadFromXml:Read " + unreadable + " failed\n");
+        EXPECT_FALSE(param.bInitialized);
+        EXPECT_EQ(param.pReadStorage, nullptr);
+    }
 }
 
 TEST_F(ParamFile, WritingIntoAMissingDirectoryGives0x2011)
@@ -318,6 +354,11 @@ std::vector<ReadCase> ReadCases()
         {"K of eight values is refused",
          [](const std::string& t) {
              return ReplaceElement(t, "CameraParam0", "K", Matrix("K", 8, 1, "d", "504 0 991 0 479 549 0 0"));
+         },
+         false, -1, "", NoCheck},
+        {"K of nine doubles in three dimensions is refused",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CameraParam0", "K", MatrixOf3Dimensions("K", "1 3 3", "d", kGoodK));
          },
          false, -1, "", NoCheck},
         {"K missing says FileNode Lost", [](const std::string& t) { return RemoveElement(t, "CameraParam2", "K"); },
@@ -417,6 +458,16 @@ std::vector<ReadCase> ReadCases()
          },
          true, -1, "",
          [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.CaiMethod[2], SV_ENUM_CALI_NONE); }},
+        {"eight points in three dimensions are refused",
+         [](const std::string& t) {
+             return ReplaceElement(t, "CaiMethod2", "",
+                                   "<CaiMethod2>1</CaiMethod2><U8PPatern2>" +
+                                       MatrixOf3Dimensions("ImagePoints", "2 2 2", "\"2f\"",
+                                                           "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16") +
+                                       "</U8PPatern2>");
+         },
+         true, -1, "",
+         [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.pstCaliPatern[2], nullptr); }},
         {"no BackwardTrace, length 660", [](const std::string& t) { return RemoveElement(t, "BackwardTrace"); }, false,
          0, "",
          [](const InnerSV_SvmParamClass& p) {
@@ -478,6 +529,9 @@ TEST_F(ParamFile, DamagedContentFailsWithoutEndingTheProgram)
         {"number where a matrix belongs", ReplaceElement(good, "CameraParam0", "K", "<K>3</K>")},
         {"text in a list of numbers", ReplaceElement(good, "VehicleSize", "", "<VehicleSize>280 abc</VehicleSize>")},
         {"text in a matrix", ReplaceElement(good, "CameraParam0", "K", Matrix("K", 9, 1, "d", "1 2 x 4 5 6 7 8 9"))},
+        {"deeply nested elements", ReplaceElement(good, "DiplayRegion0", "", Nested("<a>", "</a>", 50000))},
+        {"deeply nested list", "{\"VehicleSize\": " + Nested("[", "]", 50000) + "}"},
+        {"deeply nested compact sequence", "%YAML:1.0\n---\nVehicleSize: " + Nested("- ", "", 50000) + "\n"},
     };
     for (const auto& [name, text] : damaged) {
         SCOPED_TRACE(name);
@@ -485,6 +539,68 @@ TEST_F(ParamFile, DamagedContentFailsWithoutEndingTheProgram)
         EXPECT_NE(Read(param, text, true), 0);
         EXPECT_FALSE(param.bInitialized);
         EXPECT_EQ(param.pWriteStorage, nullptr);
+    }
+}
+
+// The content of one element replaced by a value of another kind: content the parser takes.
+std::string WithValueReplaced(std::string text, std::mt19937& random)
+{
+    static const char* const kValues[] = {"",    "-1",  "1e400", ".Nan",        "abc", "1 2 3",
+                                          "1 x", "3.5", "0x10",  "99999999999", "-0",  "<b>1</b>"};
+    const size_t content = text.find('>', random() % text.size()) + 1;
+    const size_t end = (content == 0) ? std::string::npos : text.find('<', content);
+    if (end != std::string::npos) {
+        text.replace(content, end - content, kValues[random() % std::size(kValues)]);
+    }
+    return text;
+}
+
+// Bytes replaced by characters that matter to the parser, ranges cut out or repeated.
+std::string WithBytesEdited(std::string text, std::mt19937& random)
+{
+    static const std::string kSpecial = std::string("<>/\"=?!-.e+0123456789 \n_a[]{}:") + '\0' + '\xff';
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+        const size_t at = random() % text.size();
+        const size_t length = std::min<size_t>(1 + random() % 40, text.size() - at);
+        switch (random() % 4) {
+        case 0:
+            text[at] = kSpecial[random() % kSpecial.size()];
+            break;
+        case 1:
+            text[at] = static_cast<char>(random());
+            break;
+        case 2:
+            text.erase(at, length);
+            break;
+        default:
+            text.insert(at, text.substr(at, length));
+            break;
+        }
+    }
+    return text;
+}
+
+TEST_F(ParamFile, MutatedFilesNeverEndTheProgram)
+{
+    InnerSV_SvmParamClass written;
+    Init(written);
+    FillDistinctValues(written);
+    ASSERT_EQ(written.InnerSV_s32WriteToXml(path), 0);
+    const std::string good = ReadText(path);
+
+    std::mt19937 random(20261215);
+    for (int i = 0; i < 600; ++i) {
+        const std::string text = (i % 4 < 2) ? WithValueReplaced(good, random) : WithBytesEdited(good, random);
+        InnerSV_SvmParamClass param;
+        const int32_t ret = Read(param, text, i % 2 == 0);
+        ASSERT_EQ(param.bInitialized, ret == 0) << i;
+        ASSERT_EQ(param.pWriteStorage, nullptr) << i;
+        for (int ch = 0; ch < 6; ++ch) {
+            if (param.CaiMethod[ch] == SV_ENUM_CALI_CHESSBOARD || param.CaiMethod[ch] == SV_ENUM_CALI_U8P) {
+                ASSERT_NE(param.pstCaliPatern[ch], nullptr) << i << " channel " << ch;
+            }
+        }
     }
 }
 

@@ -158,6 +158,7 @@ TEST_F(ParamPatterns, ChessboardIsOverwrittenInPlaceThenReplacedByEightPoints)
     const SV_CALI_U8P_PATERN_S eight = U8PRecord(60);
     ASSERT_EQ(Set(SV_ENUM_CALI_U8P, 0, &eight), 0);
     EXPECT_EQ(param.CaiMethod[0], SV_ENUM_CALI_U8P);
+    EXPECT_NE(param.pstCaliPatern[0], record);
     EXPECT_EQ(std::memcmp(param.pstCaliPatern[0], &eight, sizeof(eight)), 0);
 
     // The getter hands out a copy that the caller owns.
@@ -184,6 +185,7 @@ TEST_F(ParamPatterns, MethodNoneKeepsTheRecordUntilANewOneIsSet)
     const SV_CALI_U8P_PATERN_S other = U8PRecord(90);
     ASSERT_EQ(Set(SV_ENUM_CALI_U8P, 3, &other), 0);
     EXPECT_EQ(param.CaiMethod[3], SV_ENUM_CALI_U8P);
+    EXPECT_NE(param.pstCaliPatern[3], record);
     EXPECT_EQ(static_cast<SV_CALI_U8P_PATERN_S*>(param.pstCaliPatern[3])->U8PatternSize, 90);
 }
 
