@@ -1,4 +1,5 @@
 // Reading and writing the parameter file (OpenCV XML file storage).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -101,18 +102,40 @@ bool InnerSV_ReadFileText(const std::string& path, std::string& text)
     return !in.bad();
 }
 
+// Deepest element nesting of XML text: every "<name" opens a level that "</name>" or "/>"
+// closes; declarations and comments ("<?", "<!") open none.
+size_t InnerSV_XmlDepth(const std::string& text)
+{
+    size_t depth = 0;
+    size_t deepest = 0;
+    for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+        const char next = open + 1 < text.size() ? text[open + 1] : '\0';
+        const size_t close = text.find('>', open);
+        if (next == '/') {
+            depth -= (depth > 0);
+        } else if (next != '?' && next != '!' && !(close != std::string::npos && text[close - 1] == '/')) {
+            deepest = std::max(deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+
 // The storage's parser recurses once per nesting level and runs out of stack on deeply
-// nested content. Every level opens with one of these characters (XML tags, flow
-// sequences and maps, YAML's compact "- - x" and "a: b: x"), so their count bounds the
-// depth; a parameter file holds a few hundred.
+// nested content. XML nesting is measured; in the other formats every level opens with one
+// of these characters (flow sequences and maps, YAML's compact "- - x" and "a: b: x"), so
+// their count bounds the depth. A parameter file nests three levels deep.
 bool InnerSV_NestsTooDeep(const std::string& text)
 {
-    constexpr size_t kMaxOpeners = 4096;
+    constexpr size_t kMaxDepth = 4096;
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && text[first] == '<') {
+        return InnerSV_XmlDepth(text) > kMaxDepth;
+    }
     size_t openers = 0;
     for (char c : text) {
-        openers += (c == '<' || c == '[' || c == '{' || c == '-' || c == ':');
+        openers += (c == '[' || c == '{' || c == '-' || c == ':');
     }
-    return openers > kMaxOpeners;
+    return openers > kMaxDepth;
 }
 
 bool InnerSV_WriteFileText(const std::string& path, const std::string& text)

@@ -490,6 +490,16 @@ std::vector<ReadCase> ReadCases()
                                   "BackwardTrace");
          },
          false, SV_ERR_NODE_LOST, "", NoCheck},
+        {"a large file with thousands of flat extra nodes still reads",
+         [](const std::string& t) {
+             std::string extra;
+             for (int i = 0; i < 6000; ++i) {
+                 extra += "<Extra" + std::to_string(i) + ">-1.5e-03</Extra" + std::to_string(i) + ">\n";
+             }
+             return ReplaceElement(t, "DiplayRegion3", "", "<DiplayRegion3>77</DiplayRegion3>" + extra);
+         },
+         false, 0, "",
+         [](const InnerSV_SvmParamClass& p) { EXPECT_EQ(p.DiplayRegion[3], 77); }},
         {"WheelBase without RearWheelOffset is derived",
          [](const std::string& t) { return RemoveElement(t, "BackwardTrace", "RearWheelOffset"); }, false, 0, "",
          [](const InnerSV_SvmParamClass& p) {
