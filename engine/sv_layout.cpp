@@ -205,7 +205,8 @@ bool ISV_CalcConsultsFromLut_S(const InnerSV_SvmParamClass& stParam, int32_t s32
     stLayout.stOrginPoint = {-0.5f * f32NW - af32NDR[0], f32NL * 0.5f + af32NDR[2]};
     std::cout << "stOrginPoint:" << "[" << stLayout.stOrginPoint.x << ", " << stLayout.stOrginPoint.y << "]"
               << std::endl;
-    stLayout.stUnitPerPix = {(f32NW + af32NDR[0] + af32NDR[1]) / static_cast<float>(s32OutWidth),
+    stLayout.f32SpanX = f32NW + af32NDR[0] + af32NDR[1];
+    stLayout.stUnitPerPix = {stLayout.f32SpanX / static_cast<float>(s32OutWidth),
                              (f32NL + af32NDR[2] + af32NDR[3]) / static_cast<float>(s32OutHeight)};
     stLayout.stPixPerUnit = {1.0f / stLayout.stUnitPerPix.x, 1.0f / stLayout.stUnitPerPix.y};
 

@@ -33,6 +33,7 @@ struct SV_LUT_LAYOUT_S {
     SV_POINT2F_S stUnitPerPix;
     SV_POINT2F_S stPixPerUnit;
     SV_LINE_S astBoundLine[4];  // front-left, front-right, rear-left, rear-right
+    float f32SpanX;             // nW + nDR[0] + nDR[1]: the mosaic's width in normalised units
 };
 
 struct SV_RECT_S {

@@ -220,7 +220,8 @@ void SV_GenLutOfNormalSvm(const SV_LUT_PARAM_S& stLutParam, SV_SVM_LUT_S* pstLut
     SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM] = {};
     SV_LUT_LAYOUT_S stLayout{};
     if (ISV_CalcConsultsFromLut_S(*pstParam, stLutParam.s32OutWidth, stLutParam.s32OutHeight, &stLayout)) {
-        pstLut->f32PixPerUnitX = stLayout.stPixPerUnit.x;
+        // Its own quotient: 1 / ux can differ from it in the last bit.
+        pstLut->f32PixPerUnitX = static_cast<float>(stLutParam.s32OutWidth) / stLayout.f32SpanX;
         pstLut->f32OrginX = stLayout.stOrginPoint.x;
         const SV_RECT_S stRect = ISV_CalVehiclePixRect(stLayout);
         ISV_InitDstVectsForFourChs(stLayout, stRect, astSingle, astMulti);

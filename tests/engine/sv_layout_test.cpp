@@ -264,6 +264,37 @@ TEST(MosaicLayout, BlendWeightZeroOnSeamAndFullOnEdge)
     }
 }
 
+// Inside an overlap the weight depends on the diagonal: at (-1.2, 1.1) the rising one meets the
+// front-left seam at (-0.979263, 1.320737) and the edge at (-1.3, 1): 32 x 0.441474 / 0.641474
+// = 22.02; the falling one would give 28. The other corners are its mirror images.
+TEST(MosaicLayout, EachOverlapBlendsAlongItsDiagonal)
+{
+    const Classified c(kExample);
+    const SV_LUT_LAYOUT_S& l = c.stLayout;
+    const bool rising[4] = {true, false, false, true};
+    const float sideX[4] = {-1.2f, 1.2f, -1.2f, 1.2f};
+    const float edgeY[4] = {1.0f, 1.0f, -1.0f, -1.0f};
+    for (int i = 0; i < 4; ++i) {
+        const SV_LINE_S edge{0.0f, -1.0f, edgeY[i]};
+        EXPECT_EQ(ISV_s32CalcBlendWeight(l.astBoundLine[i], edge, rising[i], sideX[i], 1.1f * edgeY[i]), 22)
+            << "corner " << i;
+    }
+    // The classifier hands each overlap its own diagonal.
+    for (int i = 0; i < 4; ++i) {
+        const SV_MULTI_DST_VECT_S& set = c.astMulti[i];
+        const SV_LINE_S edge{0.0f, -1.0f, edgeY[i]};
+        size_t differing = 0;
+        for (size_t j = 0; j < set.stPixels.size(); j += 37) {
+            const float x = set.stPixels[j].x * l.stUnitPerPix.x + l.stOrginPoint.x;
+            const float y = l.stOrginPoint.y - set.stPixels[j].y * l.stUnitPerPix.y;
+            const int32_t own = ISV_s32CalcBlendWeight(l.astBoundLine[i], edge, rising[i], x, y);
+            ASSERT_EQ(set.s32Weights[j], own) << "overlap " << i << " pixel " << set.stPixels[j];
+            differing += own != ISV_s32CalcBlendWeight(l.astBoundLine[i], edge, !rising[i], x, y);
+        }
+        EXPECT_GT(differing, 100u) << "overlap " << i;
+    }
+}
+
 TEST(MosaicLayout, ZeroAngleGivesNoFrontLeftOverlap)
 {
     const Classified c(WithAngles(0.0f, kAngle, kAngle, kAngle));

@@ -407,7 +407,9 @@ TEST(Lut, HeaderAndBackRows)
     const SV_SVM_LUT_S lut = BuildLut(d.param);
     EXPECT_EQ(lut.stVehicleSize.s32Width, 280);
     EXPECT_EQ(lut.stVehicleSize.s32Length, 660);
-    EXPECT_NEAR(lut.f32PixPerUnitX, 640 / (2.0 * 280 / 660 + 2), 1e-3);
+    // Wo / (nW + nDR[0] + nDR[1]) in single precision, not 1 / ux (224.680832).
+    const float normalWidth = 280.0f * 2.0f / 660.0f;
+    EXPECT_EQ(lut.f32PixPerUnitX, 640.0f / (normalWidth + 1.0f + 1.0f));
     EXPECT_NEAR(lut.f32OrginX, -1.424242, 1e-5);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(lut.s32DiplayRegion[i], 330);
