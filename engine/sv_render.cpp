@@ -184,11 +184,12 @@ std::vector<SV_CHN_IMAGE_S> ISV_SourceList()
 
 void ISV_RenderSvmImages(int32_t s32SelectedCh, bool bShowGrid, int32_t s32GridCm)
 {
-    SV_SVM_LUT_S stLut{};
-    SV_GenLutOfNormalSvm({g_pSvmParam, kSvmWidth, kSvmHeight}, &stLut);
+    // Created before the table, so that a table that fails still leaves two black mosaics.
     if (!ISV_bCreateSvmImages()) {
         return;
     }
+    SV_SVM_LUT_S stLut{};
+    SV_GenLutOfNormalSvm({g_pSvmParam, kSvmWidth, kSvmHeight}, &stLut);
     ISV_ClearSvmImages();
     std::cout << "step3:" << std::endl;
     const SV_IMAGE_S stAllDst = ISV_ImageRecord(*g_pSvmImage);
