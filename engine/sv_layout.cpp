@@ -122,43 +122,58 @@ void ISV_ReserveDstVects(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRec
         stCounts.single[band * 4] = aSideRows[band] * static_cast<size_t>(stSide.s32Left);
         stCounts.single[band * 4 + 1] = aSideRows[band] * static_cast<size_t>(s32Width - stSide.s32Right);
     }
+    const size_t aRows[3] = {static_cast<size_t>(stBands.s32FrontEnd), aSideRows[0] + aSideRows[1],
+                             static_cast<size_t>(stLayout.stOutSize.s32Height - stBands.s32SecondSideEnd)};
+    const size_t aSingleRows[SV_SINGLE_DST_NUM] = {aSideRows[0], aSideRows[0], aRows[0],
+                                                   aRows[2],     aSideRows[1], aSideRows[1]};
     for (int32_t i = 0; i < SV_SINGLE_DST_NUM; ++i) {
-        astSingle[i].stPixels.reserve(stCounts.single[i]);
+        astSingle[i].stPixels.reserve(aSingleRows[i]);
         astSingle[i].stWorldPoints.reserve(stCounts.single[i]);
     }
     for (int32_t i = 0; i < SV_MULTI_DST_NUM; ++i) {
-        astMulti[i].stPixels.reserve(stCounts.multi[i]);
+        astMulti[i].stPixels.reserve(aRows[i < 2 ? 0 : 2]);
         astMulti[i].stWorldPoints[0].reserve(stCounts.multi[i]);
         astMulti[i].stWorldPoints[1].reserve(stCounts.multi[i]);
         astMulti[i].s32Weights.reserve(stCounts.multi[i]);
     }
 }
 
-inline void ISV_AppendSingle(SV_DST_VECT_S& stSet, int32_t s32Col, int32_t s32Row, float f32X, float f32Y)
+void ISV_AppendRun(std::vector<SV_PIX_RUN_S>& stRuns, int32_t s32Row, int32_t s32ColBegin, int32_t s32ColEnd)
 {
-    stSet.stPixels.emplace_back(s32Col, s32Row);
-    stSet.stWorldPoints.push_back(ISV_ToCameraWorld(stSet.s32Ch, f32X, f32Y));
+    if (s32ColBegin < s32ColEnd) {
+        stRuns.push_back({s32Row, s32ColBegin, s32ColEnd});
+    }
 }
 
-inline void ISV_AppendMulti(SV_MULTI_DST_VECT_S& stSet, int32_t s32Col, int32_t s32Row, float f32X, float f32Y,
-                     int32_t s32Weight)
+void ISV_AppendSingleRun(SV_DST_VECT_S& stSet, int32_t s32Row, int32_t s32ColBegin, int32_t s32ColEnd,
+                         const SV_LUT_LAYOUT_S& stLayout)
 {
-    stSet.stPixels.emplace_back(s32Col, s32Row);
-    stSet.stWorldPoints[0].push_back(ISV_ToCameraWorld(stSet.s32Chn[0], f32X, f32Y));
-    stSet.stWorldPoints[1].push_back(ISV_ToCameraWorld(stSet.s32Chn[1], f32X, f32Y));
-    stSet.s32Weights.push_back(s32Weight);
+    ISV_AppendRun(stSet.stPixels, s32Row, s32ColBegin, s32ColEnd);
+    const float f32Y = ISV_f32RowY(s32Row, stLayout);
+    for (int32_t col = s32ColBegin; col < s32ColEnd; ++col) {
+        stSet.stWorldPoints.push_back(ISV_ToCameraWorld(stSet.s32Ch, ISV_f32ColumnX(col, stLayout), f32Y));
+    }
+}
+
+void ISV_AppendMultiRun(SV_MULTI_DST_VECT_S& stSet, int32_t s32Row, int32_t s32ColBegin, int32_t s32ColEnd,
+                        const SV_LUT_LAYOUT_S& stLayout, const SV_LINE_S& stSeam, const SV_LINE_S& stEdge,
+                        bool bRising)
+{
+    ISV_AppendRun(stSet.stPixels, s32Row, s32ColBegin, s32ColEnd);
+    const float f32Y = ISV_f32RowY(s32Row, stLayout);
+    for (int32_t col = s32ColBegin; col < s32ColEnd; ++col) {
+        const float f32X = ISV_f32ColumnX(col, stLayout);
+        stSet.stWorldPoints[0].push_back(ISV_ToCameraWorld(stSet.s32Chn[0], f32X, f32Y));
+        stSet.stWorldPoints[1].push_back(ISV_ToCameraWorld(stSet.s32Chn[1], f32X, f32Y));
+        stSet.s32Weights.push_back(ISV_s32CalcBlendWeight(stSeam, stEdge, bRising, f32X, f32Y));
+    }
 }
 
 void ISV_InitSideRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, const SV_ROW_SPAN_S& stSide,
                      SV_DST_VECT_S& stLeft, SV_DST_VECT_S& stRight)
 {
-    const float f32Y = ISV_f32RowY(s32Row, stLayout);
-    for (int32_t col = 0; col < stSide.s32Left; ++col) {
-        ISV_AppendSingle(stLeft, col, s32Row, ISV_f32ColumnX(col, stLayout), f32Y);
-    }
-    for (int32_t col = stSide.s32Right; col < stLayout.stOutSize.s32Width; ++col) {
-        ISV_AppendSingle(stRight, col, s32Row, ISV_f32ColumnX(col, stLayout), f32Y);
-    }
+    ISV_AppendSingleRun(stLeft, s32Row, 0, stSide.s32Left, stLayout);
+    ISV_AppendSingleRun(stRight, s32Row, stSide.s32Right, stLayout.stOutSize.s32Width, stLayout);
 }
 
 // Where the 45-degree diagonal y = g * x + f meets the line.
@@ -205,7 +220,8 @@ bool ISV_CalcConsultsFromLut_S(const InnerSV_SvmParamClass& stParam, int32_t s32
     stLayout.stOrginPoint = {-0.5f * f32NW - af32NDR[0], f32NL * 0.5f + af32NDR[2]};
     std::cout << "stOrginPoint:" << "[" << stLayout.stOrginPoint.x << ", " << stLayout.stOrginPoint.y << "]"
               << std::endl;
-    stLayout.stUnitPerPix = {(f32NW + af32NDR[0] + af32NDR[1]) / static_cast<float>(s32OutWidth),
+    stLayout.f32SpanX = f32NW + af32NDR[0] + af32NDR[1];
+    stLayout.stUnitPerPix = {stLayout.f32SpanX / static_cast<float>(s32OutWidth),
                              (f32NL + af32NDR[2] + af32NDR[3]) / static_cast<float>(s32OutHeight)};
     stLayout.stPixPerUnit = {1.0f / stLayout.stUnitPerPix.x, 1.0f / stLayout.stUnitPerPix.y};
 
@@ -247,26 +263,14 @@ SV_ROW_BANDS_S ISV_CalcRowBands(const SV_RECT_S& stRect, int32_t s32OutHeight)
 void ISV_InitDstVectsOfRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, bool bFront,
                            SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM], SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
 {
-    const float f32Y = ISV_f32RowY(s32Row, stLayout);
     const SV_LINE_S& stL1 = stLayout.astBoundLine[bFront ? 0 : 2];
     const SV_LINE_S& stL2 = stLayout.astBoundLine[bFront ? 1 : 3];
     const SV_LINE_S stEdge{0.0f, -1.0f, bFront ? stLayout.stFrontEdgeY : stLayout.stBackEdgeY};
-    SV_MULTI_DST_VECT_S& stLeft = astMulti[bFront ? 0 : 2];
-    SV_MULTI_DST_VECT_S& stRight = astMulti[bFront ? 1 : 3];
-    SV_DST_VECT_S& stMiddle = astSingle[bFront ? 2 : 3];
-
     const SV_ROW_SPAN_S stSpan = ISV_CalcRowSpan(s32Row, stLayout, bFront);
-    for (int32_t col = 0; col < stSpan.s32Left; ++col) {
-        const float f32X = ISV_f32ColumnX(col, stLayout);
-        ISV_AppendMulti(stLeft, col, s32Row, f32X, f32Y, ISV_s32CalcBlendWeight(stL1, stEdge, bFront, f32X, f32Y));
-    }
-    for (int32_t col = stSpan.s32Left; col < stSpan.s32Right; ++col) {
-        ISV_AppendSingle(stMiddle, col, s32Row, ISV_f32ColumnX(col, stLayout), f32Y);
-    }
-    for (int32_t col = stSpan.s32Right; col < stLayout.stOutSize.s32Width; ++col) {
-        const float f32X = ISV_f32ColumnX(col, stLayout);
-        ISV_AppendMulti(stRight, col, s32Row, f32X, f32Y, ISV_s32CalcBlendWeight(stL2, stEdge, !bFront, f32X, f32Y));
-    }
+    ISV_AppendMultiRun(astMulti[bFront ? 0 : 2], s32Row, 0, stSpan.s32Left, stLayout, stL1, stEdge, bFront);
+    ISV_AppendSingleRun(astSingle[bFront ? 2 : 3], s32Row, stSpan.s32Left, stSpan.s32Right, stLayout);
+    ISV_AppendMultiRun(astMulti[bFront ? 1 : 3], s32Row, stSpan.s32Right, stLayout.stOutSize.s32Width, stLayout, stL2,
+                       stEdge, !bFront);
 }
 
 void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect,
@@ -299,7 +303,7 @@ void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S
     for (int32_t row = stBands.s32SecondSideEnd; row < s32Height; ++row) {
         ISV_InitDstVectsOfRow(row, stLayout, false, astSingle, astMulti);
     }
-    std::cout << "stMultiDstVect[3].size" << astMulti[3].stPixels.size() << std::endl;
+    std::cout << "stMultiDstVect[3].size" << astMulti[3].s32Weights.size() << std::endl;
 }
 
 int32_t ISV_s32CalcBlendWeight(const SV_LINE_S& stSeam, const SV_LINE_S& stEdge, bool bRising, float f32X, float f32Y)

@@ -33,6 +33,7 @@ struct SV_LUT_LAYOUT_S {
     SV_POINT2F_S stUnitPerPix;
     SV_POINT2F_S stPixPerUnit;
     SV_LINE_S astBoundLine[4];  // front-left, front-right, rear-left, rear-right
+    float f32SpanX;             // nW + nDR[0] + nDR[1]: the mosaic's width in normalised units
 };
 
 struct SV_RECT_S {
@@ -50,14 +51,22 @@ struct SV_ROW_BANDS_S {
     int32_t s32SecondSideEnd;
 };
 
+// Columns [s32ColBegin, s32ColEnd) of one mosaic row. A set's pixels are its runs in order,
+// one world point per pixel: a run costs far less than a record per pixel.
+struct SV_PIX_RUN_S {
+    int32_t s32Row;
+    int32_t s32ColBegin;
+    int32_t s32ColEnd;
+};
+
 struct SV_DST_VECT_S {
-    std::vector<cv::Point> stPixels;  // (col, row)
+    std::vector<SV_PIX_RUN_S> stPixels;
     std::vector<cv::Point3f> stWorldPoints;
     int32_t s32Ch;
 };
 
 struct SV_MULTI_DST_VECT_S {
-    std::vector<cv::Point> stPixels;
+    std::vector<SV_PIX_RUN_S> stPixels;
     std::vector<cv::Point3f> stWorldPoints[2];
     std::vector<int32_t> s32Weights;  // of camera s32Chn[0], in 1/32
     int32_t s32Chn[2];

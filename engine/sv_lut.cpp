@@ -50,6 +50,18 @@ bool ISV_bEvenPixel(const cv::Point& stPix)
     return stPix.x % 2 == 0 && stPix.y % 2 == 0;
 }
 
+// fn(j, pixel) for the j-th pixel of a set, in order.
+template <typename Fn>
+inline void ISV_ForEachPixel(const std::vector<SV_PIX_RUN_S>& stRuns, Fn&& fn)
+{
+    size_t j = 0;
+    for (const SV_PIX_RUN_S& stRun : stRuns) {
+        for (int32_t col = stRun.s32ColBegin; col < stRun.s32ColEnd; ++col, ++j) {
+            fn(j, cv::Point(col, stRun.s32Row));
+        }
+    }
+}
+
 // Filled in place: building the record first and copying it stalls on the copy.
 inline void ISV_AppendPair(std::vector<SV_PIX_PAIR_S>& stList, int32_t s32Dst, int32_t s32Src)
 {
@@ -117,21 +129,21 @@ void ISV_AppendSingleEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32Out
     const SV_CAMERA_PARAM_S stCamera = ISV_CheckedCamera(pstParam, stSet.s32Ch);
     ISV_ProjectSet(stCamera, stSet.stWorldPoints, pstProj);
     SV_LUT_SINGLE_S stEntry{{}, {}, stSet.s32Ch, ISV_ImageSize(stCamera)};
-    stEntry.stPixPairs.reserve(stSet.stPixels.size());
-    stEntry.stUvPixPairs.reserve(stSet.stPixels.size() / 2 + 1);
+    const size_t n = stSet.stWorldPoints.size();
+    stEntry.stPixPairs.reserve(n);
+    stEntry.stUvPixPairs.reserve(n / 2 + 1);
     const int32_t s32SrcWidth = stEntry.stSrcSize.s32Width;
-    for (size_t j = 0; j < stSet.stPixels.size(); ++j) {
+    ISV_ForEachPixel(stSet.stPixels, [&](size_t j, const cv::Point& stDst) {
         const cv::Point stSrc = ISV_CameraPixel(*pstProj, stSet.stWorldPoints[j], j);
         if (stSrc.x == kNoPixel) {
-            continue;
+            return;
         }
-        const cv::Point& stDst = stSet.stPixels[j];
         ISV_AppendPair(stEntry.stPixPairs, ISV_s32Index(stDst, s32OutWidth), ISV_s32Index(stSrc, s32SrcWidth));
         if (ISV_bEvenPixel(stDst)) {
             ISV_AppendPair(stEntry.stUvPixPairs, ISV_s32HalfIndex(stDst, s32OutWidth),
                            ISV_s32HalfIndex(stSrc, s32SrcWidth));
         }
-    }
+    });
     if (!stEntry.stPixPairs.empty()) {
         pstLut->stSingleLutVect.push_back(std::move(stEntry));
     }
@@ -146,11 +158,12 @@ void ISV_AppendBlendEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32OutW
         stEntry.stSrcSize[k] = ISV_ImageSize(stCamera);
         ISV_ProjectSet(stCamera, stSet.stWorldPoints[k], &astProj[k]);
     }
-    stEntry.stBlendItems.reserve(stSet.stPixels.size());
-    stEntry.stUvBlendItems.reserve(stSet.stPixels.size() / 2 + 1);
+    const size_t n = stSet.s32Weights.size();
+    stEntry.stBlendItems.reserve(n);
+    stEntry.stUvBlendItems.reserve(n / 2 + 1);
     const int32_t s32WidthA = stEntry.stSrcSize[0].s32Width;
     const int32_t s32WidthB = stEntry.stSrcSize[1].s32Width;
-    for (size_t j = 0; j < stSet.stPixels.size(); ++j) {
+    ISV_ForEachPixel(stSet.stPixels, [&](size_t j, const cv::Point& stDst) {
         const cv::Point stPixA = ISV_CameraPixel(astProj[0], stSet.stWorldPoints[0][j], j);
         const cv::Point stPixB = ISV_CameraPixel(astProj[1], stSet.stWorldPoints[1][j], j);
         const bool bSeenA = stPixA.x != kNoPixel;
@@ -158,12 +171,11 @@ void ISV_AppendBlendEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32OutW
         const cv::Point stA = bSeenA ? stPixA : cv::Point(0, 0);
         const cv::Point stB = bSeenB ? stPixB : cv::Point(0, 0);
         if (stA == cv::Point(0, 0) && stB == cv::Point(0, 0)) {
-            continue;
+            return;
         }
         const int32_t s32W = stSet.s32Weights[j];
         const int32_t s32WeightA = bSeenA ? (bSeenB ? s32W : 32) : 0;
         const int32_t s32WeightB = bSeenB ? 32 - s32WeightA : 0;
-        const cv::Point& stDst = stSet.stPixels[j];
         const int32_t as32Weight[2] = {s32WeightA, s32WeightB};
         ISV_AppendItem(stEntry.stBlendItems, ISV_s32Index(stDst, s32OutWidth), ISV_s32Index(stA, s32WidthA),
                        ISV_s32Index(stB, s32WidthB), as32Weight);
@@ -171,7 +183,7 @@ void ISV_AppendBlendEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32OutW
             ISV_AppendItem(stEntry.stUvBlendItems, ISV_s32HalfIndex(stDst, s32OutWidth),
                            ISV_s32HalfIndex(stA, s32WidthA), ISV_s32HalfIndex(stB, s32WidthB), as32Weight);
         }
-    }
+    });
     if (!stEntry.stBlendItems.empty()) {
         pstLut->stMultiLutVect.push_back(std::move(stEntry));
     }
@@ -220,7 +232,8 @@ void SV_GenLutOfNormalSvm(const SV_LUT_PARAM_S& stLutParam, SV_SVM_LUT_S* pstLut
     SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM] = {};
     SV_LUT_LAYOUT_S stLayout{};
     if (ISV_CalcConsultsFromLut_S(*pstParam, stLutParam.s32OutWidth, stLutParam.s32OutHeight, &stLayout)) {
-        pstLut->f32PixPerUnitX = stLayout.stPixPerUnit.x;
+        // Its own quotient: 1 / ux can differ from it in the last bit.
+        pstLut->f32PixPerUnitX = static_cast<float>(stLutParam.s32OutWidth) / stLayout.f32SpanX;
         pstLut->f32OrginX = stLayout.stOrginPoint.x;
         const SV_RECT_S stRect = ISV_CalVehiclePixRect(stLayout);
         ISV_InitDstVectsForFourChs(stLayout, stRect, astSingle, astMulti);

@@ -184,6 +184,7 @@ std::vector<SV_CHN_IMAGE_S> ISV_SourceList()
 
 void ISV_RenderSvmImages(int32_t s32SelectedCh, bool bShowGrid, int32_t s32GridCm)
 {
+    // Created before the table, so that a table that fails still leaves two black mosaics.
     if (!ISV_bCreateSvmImages()) {
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sv_dst_pixels.h"
 #include "sv_layout.h"
 #include "sv_test_scene.h"
 #include "svmparam/sv_param_class.h"
@@ -42,6 +43,8 @@ struct Classified {
     SV_RECT_S stRect{};
     SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM];
     SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM];
+    std::vector<cv::Point> singlePixels[SV_SINGLE_DST_NUM];
+    std::vector<cv::Point> multiPixels[SV_MULTI_DST_NUM];
     std::string log;
 
     explicit Classified(const LayoutInput& input)
@@ -57,6 +60,12 @@ struct Classified {
             ISV_InitDstVectsForFourChs(stLayout, stRect, astSingle, astMulti);
         }
         log = testing::internal::GetCapturedStdout();
+        for (int i = 0; i < SV_SINGLE_DST_NUM; ++i) {
+            singlePixels[i] = PixelsOf(astSingle[i].stPixels);
+        }
+        for (int i = 0; i < SV_MULTI_DST_NUM; ++i) {
+            multiPixels[i] = PixelsOf(astMulti[i].stPixels);
+        }
     }
 
     // Set of each mosaic pixel: 0..5 single, 6..9 overlap, -1 none, -2 claimed twice.
@@ -71,17 +80,17 @@ struct Classified {
             }
         };
         for (int i = 0; i < SV_SINGLE_DST_NUM; ++i) {
-            claim(astSingle[i].stPixels, i);
+            claim(singlePixels[i], i);
         }
         for (int i = 0; i < SV_MULTI_DST_NUM; ++i) {
-            claim(astMulti[i].stPixels, 6 + i);
+            claim(multiPixels[i], 6 + i);
         }
         return owner;
     }
 
     const std::vector<cv::Point>& Pixels(int id) const
     {
-        return id < 6 ? astSingle[id].stPixels : astMulti[id - 6].stPixels;
+        return id < 6 ? singlePixels[id] : multiPixels[id - 6];
     }
 };
 
@@ -123,7 +132,7 @@ TEST(MosaicLayout, WorkedExampleLogsEveryQuantity)
               "ISV_CalVehiclePixRect\n"
               "ISV_InitDstVectsForFourChs\n"
               "stMultiDstVect[3].size" +
-                  std::to_string(c.astMulti[3].stPixels.size()) + "\n");
+                  std::to_string(c.multiPixels[3].size()) + "\n");
     EXPECT_NEAR(c.stLayout.stUnitPerPix.x, 0.004451, 1e-6);
     EXPECT_NEAR(c.stLayout.stUnitPerPix.y, 0.0037037, 1e-7);
     EXPECT_NEAR(c.stLayout.stPixPerUnit.y, 270.0, 1e-3);
@@ -211,18 +220,23 @@ TEST(MosaicLayout, WorldPointsInEachCameraFrame)
         EXPECT_NEAR(world.y, truth.y, 1e-5) << "channel " << ch << " pixel " << p;
         EXPECT_EQ(world.z, 0.0f);
     };
-    for (const SV_DST_VECT_S& set : c.astSingle) {
-        for (size_t j = 0; j < set.stPixels.size(); j += 997) {
-            check(set.stPixels[j], set.stWorldPoints[j], set.s32Ch);
+    for (int i = 0; i < SV_SINGLE_DST_NUM; ++i) {
+        const SV_DST_VECT_S& set = c.astSingle[i];
+        const std::vector<cv::Point>& pixels = c.singlePixels[i];
+        ASSERT_EQ(set.stWorldPoints.size(), pixels.size());
+        for (size_t j = 0; j < pixels.size(); j += 997) {
+            check(pixels[j], set.stWorldPoints[j], set.s32Ch);
         }
     }
-    for (const SV_MULTI_DST_VECT_S& set : c.astMulti) {
-        ASSERT_EQ(set.stWorldPoints[0].size(), set.stPixels.size());
-        ASSERT_EQ(set.stWorldPoints[1].size(), set.stPixels.size());
-        ASSERT_EQ(set.s32Weights.size(), set.stPixels.size());
-        for (size_t j = 0; j < set.stPixels.size(); j += 499) {
-            check(set.stPixels[j], set.stWorldPoints[0][j], set.s32Chn[0]);
-            check(set.stPixels[j], set.stWorldPoints[1][j], set.s32Chn[1]);
+    for (int i = 0; i < SV_MULTI_DST_NUM; ++i) {
+        const SV_MULTI_DST_VECT_S& set = c.astMulti[i];
+        const std::vector<cv::Point>& pixels = c.multiPixels[i];
+        ASSERT_EQ(set.stWorldPoints[0].size(), pixels.size());
+        ASSERT_EQ(set.stWorldPoints[1].size(), pixels.size());
+        ASSERT_EQ(set.s32Weights.size(), pixels.size());
+        for (size_t j = 0; j < pixels.size(); j += 499) {
+            check(pixels[j], set.stWorldPoints[0][j], set.s32Chn[0]);
+            check(pixels[j], set.stWorldPoints[1][j], set.s32Chn[1]);
         }
     }
     const int32_t expectedCh[6] = {0, 1, 2, 3, 0, 1};
@@ -264,11 +278,43 @@ TEST(MosaicLayout, BlendWeightZeroOnSeamAndFullOnEdge)
     }
 }
 
+// Inside an overlap the weight depends on the diagonal: at (-1.2, 1.1) the rising one meets the
+// front-left seam at (-0.979263, 1.320737) and the edge at (-1.3, 1): 32 x 0.441474 / 0.641474
+// = 22.02; the falling one would give 28. The other corners are its mirror images.
+TEST(MosaicLayout, EachOverlapBlendsAlongItsDiagonal)
+{
+    const Classified c(kExample);
+    const SV_LUT_LAYOUT_S& l = c.stLayout;
+    const bool rising[4] = {true, false, false, true};
+    const float sideX[4] = {-1.2f, 1.2f, -1.2f, 1.2f};
+    const float edgeY[4] = {1.0f, 1.0f, -1.0f, -1.0f};
+    for (int i = 0; i < 4; ++i) {
+        const SV_LINE_S edge{0.0f, -1.0f, edgeY[i]};
+        EXPECT_EQ(ISV_s32CalcBlendWeight(l.astBoundLine[i], edge, rising[i], sideX[i], 1.1f * edgeY[i]), 22)
+            << "corner " << i;
+    }
+    // The classifier hands each overlap its own diagonal.
+    for (int i = 0; i < 4; ++i) {
+        const SV_MULTI_DST_VECT_S& set = c.astMulti[i];
+        const std::vector<cv::Point>& pixels = c.multiPixels[i];
+        const SV_LINE_S edge{0.0f, -1.0f, edgeY[i]};
+        size_t differing = 0;
+        for (size_t j = 0; j < pixels.size(); j += 37) {
+            const float x = pixels[j].x * l.stUnitPerPix.x + l.stOrginPoint.x;
+            const float y = l.stOrginPoint.y - pixels[j].y * l.stUnitPerPix.y;
+            const int32_t own = ISV_s32CalcBlendWeight(l.astBoundLine[i], edge, rising[i], x, y);
+            ASSERT_EQ(set.s32Weights[j], own) << "overlap " << i << " pixel " << pixels[j];
+            differing += own != ISV_s32CalcBlendWeight(l.astBoundLine[i], edge, !rising[i], x, y);
+        }
+        EXPECT_GT(differing, 100u) << "overlap " << i;
+    }
+}
+
 TEST(MosaicLayout, ZeroAngleGivesNoFrontLeftOverlap)
 {
     const Classified c(WithAngles(0.0f, kAngle, kAngle, kAngle));
-    EXPECT_TRUE(c.astMulti[0].stPixels.empty());
-    EXPECT_FALSE(c.astMulti[1].stPixels.empty());
+    EXPECT_TRUE(c.multiPixels[0].empty());
+    EXPECT_FALSE(c.multiPixels[1].empty());
     const std::vector<int> owner = c.OwnerMap();
     for (int row = 0; row < c.stRect.s32Y; ++row) {
         ASSERT_EQ(owner[static_cast<size_t>(row) * 640], 2) << "row " << row;
@@ -300,7 +346,7 @@ TEST(MosaicLayout, OddVehicleHeightPutsLastVehicleRowInBackBand)
     ASSERT_EQ(c.stRect.s32Height % 2, 1);
     const int lastVehicleRow = c.stRect.s32Y + c.stRect.s32Height - 1;
     EXPECT_TRUE(RowHasOnly(c.OwnerMap(), lastVehicleRow, {3, 8, 9}));
-    EXPECT_EQ(c.astSingle[3].stPixels.front().y, lastVehicleRow) << "no back row in the vehicle's middle";
+    EXPECT_EQ(c.singlePixels[3].front().y, lastVehicleRow) << "no back row in the vehicle's middle";
 }
 
 TEST(MosaicLayout, VehicleWithoutExtentHasNoLayout)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "sv_engine.h"
+#include "sv_dst_pixels.h"
 #include "sv_layout.h"
 #include "svmparam/sv_param_class.h"
 
@@ -51,15 +52,17 @@ cv::Point3f WorldPointOf(const InnerSV_SvmParamClass& param, cv::Point pixel, in
         ISV_InitDstVectsForFourChs(layout, ISV_CalVehiclePixRect(layout), single, multi);
     });
     for (const SV_DST_VECT_S& set : single) {
-        const auto it = std::find(set.stPixels.begin(), set.stPixels.end(), pixel);
-        if (it != set.stPixels.end()) {
-            return set.stWorldPoints[static_cast<size_t>(it - set.stPixels.begin())];
+        const std::vector<cv::Point> pixels = PixelsOf(set.stPixels);
+        const auto it = std::find(pixels.begin(), pixels.end(), pixel);
+        if (it != pixels.end()) {
+            return set.stWorldPoints[static_cast<size_t>(it - pixels.begin())];
         }
     }
     for (const SV_MULTI_DST_VECT_S& set : multi) {
-        const auto it = std::find(set.stPixels.begin(), set.stPixels.end(), pixel);
-        if (it != set.stPixels.end()) {
-            return set.stWorldPoints[k][static_cast<size_t>(it - set.stPixels.begin())];
+        const std::vector<cv::Point> pixels = PixelsOf(set.stPixels);
+        const auto it = std::find(pixels.begin(), pixels.end(), pixel);
+        if (it != pixels.end()) {
+            return set.stWorldPoints[k][static_cast<size_t>(it - pixels.begin())];
         }
     }
     ADD_FAILURE() << "pixel " << pixel << " is in no set";
@@ -329,9 +332,10 @@ protected:
             ISV_CalcConsultsFromLut_S(d.param, kWo, kHo, &layout);
             ISV_InitDstVectsForFourChs(layout, ISV_CalVehiclePixRect(layout), single, multi);
         });
-        const auto it = std::find(multi[0].stPixels.begin(), multi[0].stPixels.end(), pixel);
-        EXPECT_NE(it, multi[0].stPixels.end()) << "pixel not in the front-left overlap";
-        return multi[0].s32Weights[static_cast<size_t>(it - multi[0].stPixels.begin())];
+        const std::vector<cv::Point> pixels = PixelsOf(multi[0].stPixels);
+        const auto it = std::find(pixels.begin(), pixels.end(), pixel);
+        EXPECT_NE(it, pixels.end()) << "pixel not in the front-left overlap";
+        return multi[0].s32Weights[static_cast<size_t>(it - pixels.begin())];
     }
 
     SV_SVM_LUT_S lut{};
@@ -407,7 +411,9 @@ TEST(Lut, HeaderAndBackRows)
     const SV_SVM_LUT_S lut = BuildLut(d.param);
     EXPECT_EQ(lut.stVehicleSize.s32Width, 280);
     EXPECT_EQ(lut.stVehicleSize.s32Length, 660);
-    EXPECT_NEAR(lut.f32PixPerUnitX, 640 / (2.0 * 280 / 660 + 2), 1e-3);
+    // Wo / (nW + nDR[0] + nDR[1]) in single precision, not 1 / ux (224.680832).
+    const float normalWidth = 280.0f * 2.0f / 660.0f;
+    EXPECT_EQ(lut.f32PixPerUnitX, 640.0f / (normalWidth + 1.0f + 1.0f));
     EXPECT_NEAR(lut.f32OrginX, -1.424242, 1e-5);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(lut.s32DiplayRegion[i], 330);
