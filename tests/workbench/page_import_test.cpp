@@ -16,6 +16,8 @@
 #include "sv_engine.h"
 
 using pagefixture::child;
+using pagefixture::comboItems;
+using pagefixture::setAllPoints;
 using pagefixture::FixtureDirectory;
 using pagefixture::Unit;
 
@@ -25,16 +27,6 @@ const QStringList kFileTabInputs = {"comboBox_frontView", "comboBox_backView", "
                                     "comboBox_rightView", "comboBox_configure", "btn_open", "btn_save"};
 const QStringList kCameraCombos = {"comboBox_leftView", "comboBox_rightView", "comboBox_frontView",
                                    "comboBox_backView"};
-
-QStringList comboItems(handleCalib& page, const QString& name)
-{
-    auto* combo = child<QComboBox>(page, name);
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i) {
-        items << combo->itemText(i);
-    }
-    return items;
-}
 
 QStringList enabledInputs(handleCalib& page)
 {
@@ -63,16 +55,6 @@ SV_VEHICLE_SIZE_S engineVehicle()
 QString vehicleText(handleCalib& page)
 {
     return child<QLineEdit>(page, "lineEdit_width")->text() + " x " + child<QLineEdit>(page, "lineEdit_length")->text();
-}
-
-void setAllPoints(handleCalib& page, float value)
-{
-    for (auto& view : HandleCalibAccess::calibPoints(page)) {
-        for (auto& point : view) {
-            point[0] = value;
-            point[1] = value;
-        }
-    }
 }
 
 bool viewPointsAre(handleCalib& page, int channel, float value)

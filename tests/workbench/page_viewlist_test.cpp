@@ -10,6 +10,7 @@
 #include "sv_engine.h"
 
 using pagefixture::child;
+using pagefixture::setAllPoints;
 using pagefixture::FixtureDirectory;
 using pagefixture::Unit;
 
@@ -24,22 +25,7 @@ const QStringList kCheckBoxes = {"checkBox_leftView", "checkBox_rightView", "che
 
 QStringList viewItems(handleCalib& page)
 {
-    auto* combo = child<QComboBox>(page, "comboBox_view");
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i) {
-        items << combo->itemText(i);
-    }
-    return items;
-}
-
-void setAllPoints(handleCalib& page, float value)
-{
-    for (auto& view : HandleCalibAccess::calibPoints(page)) {
-        for (auto& point : view) {
-            point[0] = value;
-            point[1] = value;
-        }
-    }
+    return pagefixture::comboItems(page, "comboBox_view");
 }
 
 // Per camera: whether its eight points are still set.
