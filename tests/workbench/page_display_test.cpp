@@ -293,12 +293,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, fieldAfter);
         QFETCH(QString, drawnAs);
-        FixtureDirectory dir;
-        QVERIFY(dir.addPlainPicture("car_l.jpg"));
         handleCalib page;
-        QVERIFY(pagefixture::open(page, Unit::Metric, dir.path()));
-        auto* grids = child<QLineEdit>(page, "lineEdit_grids");
         const pagefixture::QuietStdout quiet;
+        SV_s32InitParam("/nonexistent/parvelle.xml");
+        auto* grids = child<QLineEdit>(page, "lineEdit_grids");
         grids->setText(drawnAs);
         page.renderSvmImage(true);
         const cv::Mat expected = SV_GetSvmImage()->clone();
@@ -313,7 +311,7 @@ private slots:
         HandleCalibAccess::renderMutex(page).unlock();
     }
 
-    void gridSpacingOf20cmDraws27Rows()
+    void imperialGridSpacingDrawsItsCentimetres()
     {
         FixtureDirectory dir;
         QVERIFY(dir.addPlainPicture("car_l.jpg"));
