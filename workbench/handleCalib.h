@@ -90,6 +90,7 @@ public:
     void rebuildViewList();
 
 private slots:
+    // In the order of the page's slot table, which is each slot's index in the meta-object.
     void on_btn_open_clicked();
     void on_comboBox_backView_currentTextChanged(const QString& text);
     void on_comboBox_frontView_currentTextChanged(const QString& text);
@@ -103,13 +104,18 @@ private slots:
 
 private:
     friend class HandleCalibTest;
-    friend struct HandleCalibAccess;
+    friend struct HandleCalibAccess;  // the widget tests' view of the members
 
     // A list Open files entries in, with its combo box and check box on the File tab.
     struct FileWidgets {
         QStringList* paths;
         QComboBox* combo;
         QCheckBox* check;
+    };
+    // An item of the AVM tab's camera list: a picture's file name, or why it has none.
+    struct ViewItem {
+        QString text;
+        bool usable;
     };
 
     void numberButtonGroup(QButtonGroup* group, const std::vector<QAbstractButton*>& buttons, const char* slot);
@@ -122,10 +128,6 @@ private:
     void importScannedDirectory();
     void leaveOpenWithoutImport(bool hadVehicleSize, const SV_VEHICLE_SIZE_S& earlierSize);
     void changeCameraPicture(int channel, const QString& text);
-    struct ViewItem {
-        QString text;
-        bool usable;
-    };
     ViewItem viewItem(int channel);
     void rebuildViewListFromCheckBox();
 
