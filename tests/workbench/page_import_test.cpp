@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "handleCalib.h"
@@ -106,8 +107,9 @@ private slots:
         QVERIFY(dir.addPlainPicture("B_f.jpg"));
         QVERIFY(dir.addPlainPicture("a_f.jpg"));
         QVERIFY(dir.addPlainPicture("a_f.jpg.xml"));
-        QVERIFY(dir.addPlainPicture("11_b.jpg", cv::Scalar(1, 2, 3), QSize(32, 18)));
-        QVERIFY(dir.addPlainPicture("1_b.jpg", cv::Scalar(1, 2, 3), QSize(48, 27)));
+        QVERIFY(dir.addPlainPicture("11_f.jpg", cv::Scalar(1, 2, 3), QSize(32, 18)));
+        QVERIFY(dir.addPlainPicture("1_f.jpg", cv::Scalar(1, 2, 3), QSize(48, 27)));
+        QVERIFY(dir.addPlainPicture("car_b.jpg"));
         QVERIFY(dir.addPlainPicture("x_l.jpg"));
         QVERIFY(dir.addPlainPicture("A_F.JPG"));
         QVERIFY(dir.addPlainPicture("a_f.jpeg"));
@@ -122,16 +124,17 @@ private slots:
 
         QVERIFY(pagefixture::open(page, Unit::Metric, dir.path()));
 
-        QCOMPARE(comboItems(page, "comboBox_frontView"), QStringList({"B_f.jpg", "a_f.jpg", "a_f.jpg.xml"}));
-        QCOMPARE(comboItems(page, "comboBox_backView"), QStringList({"11_b.jpg", "1_b.jpg"}));
+        QCOMPARE(comboItems(page, "comboBox_frontView"),
+                 QStringList({"11_f.jpg", "1_f.jpg", "B_f.jpg", "a_f.jpg", "a_f.jpg.xml"}));
+        QCOMPARE(comboItems(page, "comboBox_backView"), QStringList({"car_b.jpg"}));
         QCOMPARE(comboItems(page, "comboBox_leftView"), QStringList({"x_l.jpg"}));
         QCOMPARE(comboItems(page, "comboBox_rightView"), QStringList());
         QCOMPARE(comboItems(page, "comboBox_configure"), QStringList({"notes.xml.bak", "scene.xml"}));
         QCOMPARE(child<QComboBox>(page, "comboBox_frontView")->currentText(), QString("a_f.jpg.xml"));
-        QCOMPARE(child<QComboBox>(page, "comboBox_backView")->currentText(), QString("1_b.jpg"));
         QCOMPARE(child<QComboBox>(page, "comboBox_configure")->currentText(), QString("scene.xml"));
         QCOMPARE(HandleCalibAccess::frontPictures(page),
-                 QStringList({dir.filePath("B_f.jpg"), dir.filePath("a_f.jpg"), dir.filePath("a_f.jpg.xml")}));
+                 QStringList({dir.filePath("11_f.jpg"), dir.filePath("1_f.jpg"), dir.filePath("B_f.jpg"),
+                              dir.filePath("a_f.jpg"), dir.filePath("a_f.jpg.xml")}));
         QCOMPARE(HandleCalibAccess::xmlFiles(page), QStringList({dir.filePath("notes.xml.bak"), dir.filePath("scene.xml")}));
         for (const auto& [name, checked] : std::vector<std::pair<QString, bool>>{{"checkBox_frontView", true},
                                                                                  {"checkBox_backView", true},
@@ -145,17 +148,19 @@ private slots:
         QCOMPARE(enabledInputs(page), kFileTabInputs);
         // The last parameter file was read; the selected pictures were loaded.
         QCOMPARE(vehicleText(page), QString("300.00 x 700.00"));
-        QCOMPARE(engineSize(SV_ENUM_CAMERA_BACK), QSize(48, 27));
-        QVERIFY(SV_GetCameraImage(SV_ENUM_CAMERA_FRONT) != nullptr);
+        QCOMPARE(engineSize(SV_ENUM_CAMERA_FRONT), QSize(64, 36));
+        QVERIFY(SV_GetCameraImage(SV_ENUM_CAMERA_BACK) != nullptr);
         QVERIFY(SV_GetCameraImage(SV_ENUM_CAMERA_RIGHT) == nullptr);
         QCOMPARE(comboItems(page, "comboBox_view"),
-                 QStringList({"x_l.jpg", "Lacking rigth-Camera", "a_f.jpg.xml", "1_b.jpg"}));
+                 QStringList({"x_l.jpg", "Lacking rigth-Camera", "a_f.jpg.xml", "car_b.jpg"}));
+        QCOMPARE(child<QTabWidget>(page, "tabWidget_adjust")->currentIndex(), int(handleCalib::TabFile));
 
         // A whole-name match picks the shorter name out of its longer look-alike.
-        child<QComboBox>(page, "comboBox_backView")->setCurrentText("11_b.jpg");
-        QCOMPARE(engineSize(SV_ENUM_CAMERA_BACK), QSize(32, 18));
-        child<QComboBox>(page, "comboBox_backView")->setCurrentText("1_b.jpg");
-        QCOMPARE(engineSize(SV_ENUM_CAMERA_BACK), QSize(48, 27));
+        auto* front = child<QComboBox>(page, "comboBox_frontView");
+        front->setCurrentText("11_f.jpg");
+        QCOMPARE(engineSize(SV_ENUM_CAMERA_FRONT), QSize(32, 18));
+        front->setCurrentText("1_f.jpg");
+        QCOMPARE(engineSize(SV_ENUM_CAMERA_FRONT), QSize(48, 27));
     }
 
     // A relative name: the engine looks for it in the working directory.
