@@ -76,35 +76,25 @@ private slots:
         QVERIFY(sceneDir.addParameterFile("scene.xml"));
     }
 
-    void mosaicIsShownAt16By27_data()
+    // The sizes come from the two labels; the arithmetic has its own table test.
+    void mosaicIsShownAt16By27FromTheLabels()
     {
-        QTest::addColumn<QSize>("resultView");
-        QTest::addColumn<int>("singleViewWidth");
-        QTest::addColumn<bool>("halfWidth");
-        QTest::addColumn<QSize>("shown");
-        QTest::newRow("half width") << QSize(900, 1000) << 500 << true << QSize(592, 999);
-        QTest::newRow("width decides") << QSize(400, 2000) << 400 << true << QSize(400, 675);
-        QTest::newRow("full width") << QSize(400, 2000) << 400 << false << QSize(800, 1350);
-    }
-
-    void mosaicIsShownAt16By27()
-    {
-        QFETCH(QSize, resultView);
-        QFETCH(int, singleViewWidth);
-        QFETCH(bool, halfWidth);
-        QFETCH(QSize, shown);
         handleCalib page;
-        child<QLabel>(page, "label_resultView")->resize(resultView);
-        child<QLabel>(page, "label_singleView")->resize(singleViewWidth, 300);
+        child<QLabel>(page, "label_resultView")->resize(900, 1000);
+        child<QLabel>(page, "label_singleView")->resize(500, 300);
         const cv::Mat mosaic(1080, 640, CV_8UC3, cv::Scalar(10, 20, 30));
-        QPixmap target;
+        QPixmap half;
+        QPixmap full;
         std::ostringstream log;
         std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
-        page.setMosaicPixmap(target, mosaic, halfWidth);
+        page.setMosaicPixmap(half, mosaic, true);
+        child<QLabel>(page, "label_resultView")->resize(400, 2000);
+        page.setMosaicPixmap(full, mosaic, false);
         std::cout.rdbuf(saved);
-        QCOMPARE(target.size(), shown);
-        QCOMPARE(QString::fromStdString(log.str()), QString("src type:16 width:640 height:1080\n"));
-        QCOMPARE(target.toImage().pixelColor(0, 0), QColor(30, 20, 10));
+        QCOMPARE(half.size(), QSize(592, 999));
+        QCOMPARE(full.size(), QSize(896, 1512));
+        QCOMPARE(QString::fromStdString(log.str()), QString("src type:16 width:640 height:1080\n").repeated(2));
+        QCOMPARE(half.toImage().pixelColor(0, 0), QColor(30, 20, 10));
     }
 
     void cameraPictureFillsTheResultViewOnTheAvmTab_data()
