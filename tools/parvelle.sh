@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine: installs what is missing, builds,
 # then starts the workbench ("run"), runs every test ("test") or stops there ("build").
-# "test" runs the suite in the normal build, again built with the sanitizers, and then
-# fuzzes the parameter-file reader for a minute; each build has a directory of its own.
+# "test" runs the suite in the normal build, fuzzes the parameter-file reader for a minute
+# and runs the suite again built with the sanitizers; each build has a directory of its own.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -61,10 +61,10 @@ case "${1:-}" in
     install_missing
     configure_and_build "$build" all
     run_suite "$build"
-    configure_and_build "$build-sanitize" all -DSV_SANITIZE=ON
-    run_suite "$build-sanitize"
     CC=clang CXX=clang++ configure_and_build "$build-fuzz" param_file_fuzz -DSV_FUZZ=ON
     run_fuzz "$build-fuzz"
+    configure_and_build "$build-sanitize" all -DSV_SANITIZE=ON
+    run_suite "$build-sanitize"
     ;;
   *)
     echo "usage: $0 run|test|build" >&2
