@@ -101,6 +101,8 @@ std::string Nested(const std::string& open, const std::string& close, int depth)
 
 const char* const kGoodK = "504.9 0 991.2 0 479.5 549.7 0 0 1";
 
+void FillDistinctValues(InnerSV_SvmParamClass& param);
+
 class ParamFile : public testing::Test {
 protected:
     void SetUp() override
@@ -126,6 +128,15 @@ protected:
         InnerSV_SvmParamClass param;
         Init(param);
         EXPECT_EQ(param.InnerSV_s32WriteToXml(path), 0);
+        return ReadText(path);
+    }
+
+    // A file written by the system from FillDistinctValues, as text.
+    std::string DistinctFileText(InnerSV_SvmParamClass& written)
+    {
+        Init(written);
+        FillDistinctValues(written);
+        EXPECT_EQ(written.InnerSV_s32WriteToXml(path), 0);
         return ReadText(path);
     }
 
@@ -716,10 +727,7 @@ std::vector<ContentCase> ContentCases()
 TEST_F(ParamFile, OnlyWellFormedXmlIsRead)
 {
     InnerSV_SvmParamClass written;
-    Init(written);
-    FillDistinctValues(written);
-    ASSERT_EQ(written.InnerSV_s32WriteToXml(path), 0);
-    const std::string distinct = ReadText(path);
+    const std::string distinct = DistinctFileText(written);
     const std::vector<std::string> files = {DefaultFileText(), distinct};
     for (const ContentCase& c : ContentCases()) {
         for (size_t f = 0; f < files.size(); ++f) {
@@ -844,10 +852,7 @@ std::string WithBytesEdited(std::string text, std::mt19937& random)
 TEST_F(ParamFile, MutatedFilesNeverEndTheProgram)
 {
     InnerSV_SvmParamClass written;
-    Init(written);
-    FillDistinctValues(written);
-    ASSERT_EQ(written.InnerSV_s32WriteToXml(path), 0);
-    const std::string good = ReadText(path);
+    const std::string good = DistinctFileText(written);
 
     std::mt19937 random(20261215);
     for (int i = 0; i < 600; ++i) {
