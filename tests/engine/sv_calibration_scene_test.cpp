@@ -1,11 +1,13 @@
 // The calibration scene through the engine: the tag detector finds the boards' corners where
 // the scene lays them, and the eight-point calibration of those corners, ordered as the page
-// orders them, gives back the scene's cameras.
+// orders them, gives back the scene's cameras. The committed demo directory likewise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,5 +217,36 @@ TEST_P(RenderedScene, TagsGiveTheCornersAndTheCornersGiveTheCameras)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RenderedScene, testing::ValuesIn(kSceneCases),
                          [](const testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The committed demo directory: what an operator opens.
+
+using DemoDirectory = SceneThroughEngine;
+
+TEST_F(DemoDirectory, HoldsFourPicturesThatCalibrateToTheDemoCameras)
+{
+    const std::filesystem::path demo(SV_DEMO_DIR);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(demo)) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"demo_b.jpg", "demo_f.jpg", "demo_l.jpg", "demo_r.jpg"}));
+
+    testing::internal::CaptureStdout();
+    SV_LoadImages((demo / "demo_l.jpg").string(), (demo / "demo_r.jpg").string(), (demo / "demo_f.jpg").string(),
+                  (demo / "demo_b.jpg").string());
+    testing::internal::GetCapturedStdout();
+    Pictures pictures;
+    for (int32_t ch = 0; ch < 4; ++ch) {
+        ASSERT_NE(SV_GetCameraImage(ch), nullptr) << kCameraNames[ch];
+        pictures[ch] = *SV_GetCameraImage(ch);
+        EXPECT_EQ(pictures[ch].size(), cv::Size(1920, 1080)) << kCameraNames[ch];
+    }
+
+    const svtest::CalibrationScene& scene = svtest::DemoScene();
+    const TagPoints detected = DetectTags(pictures);
+    ExpectCornersNearTruth(detected, scene);
+    ExpectStoredBlocksNearTruth(CalibrateAll(detected, scene), scene);
+}
 
 }  // namespace
