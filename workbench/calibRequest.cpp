@@ -1,5 +1,8 @@
 #include "calibRequest.h"
 
+#include <utility>
+
+#include "lengthFields.h"
 #include "pointMapping.h"
 
 namespace calibRequest {
@@ -85,6 +88,22 @@ PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points)
     }
     const bool balanced = (valid == 8 * pictured);
     return {regionModeOf(viewItems), balanced ? QString() : text};
+}
+
+CalibSizes calibSizes(double widthCm, double lengthCm, double boardCm, bool imperial)
+{
+    using lengthFields::Field;
+    const std::pair<Field, double> fields[3] = {
+        {Field::Width, widthCm}, {Field::Length, lengthCm}, {Field::BoardSize, boardCm}};
+    int32_t whole[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const lengthFields::WholeLength length = lengthFields::wholeLength(fields[i].second);
+        if (length.verdict != lengthFields::Verdict::Valid) {
+            return {lengthFields::refusalText(fields[i].first, imperial), {0, 0}, 0};
+        }
+        whole[i] = length.centimetres;
+    }
+    return {QString(), {whole[0], whole[1]}, whole[2]};
 }
 
 std::vector<SV_CALI_REQUEST_S> calibRequests(const QStringList& viewItems, const ViewPoints& points,

@@ -1,5 +1,5 @@
 // What Calibrate checks, sends and reports, on plain inputs: the four item texts of the
-// camera list (comboBox_view) and the views' eight shown points each.
+// camera list (comboBox_view), the views' eight shown points each and the length fields.
 #ifndef CALIBREQUEST_H
 #define CALIBREQUEST_H
 
@@ -35,9 +35,19 @@ struct PointCheck {
 };
 PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points);
 
-// Four requests in channel order: the eight points mapped to picture pixels (needs
-// pointMapping::hasShownSize(shown)), method eight points for a view whose item names a
-// picture and no calibration for the others; pictures by channel.
+// The width, length and board size fields in centimetres before truncation (any double):
+// refusal is empty and the sizes hold whole centimetres when all three are valid, else it is
+// the information box text for the first field that is not.
+struct CalibSizes {
+    QString refusal;
+    SV_VEHICLE_SIZE_S vehicle;
+    int32_t boardSize;
+};
+CalibSizes calibSizes(double widthCm, double lengthCm, double boardCm, bool imperial);
+
+// Four requests in channel order with the eight points in picture pixels (needs
+// pointMapping::hasShownSize(shown); pictures by channel): SV_ENUM_CALI_U8P for a view whose
+// item names a picture, SV_ENUM_CALI_NONE for the others.
 std::vector<SV_CALI_REQUEST_S> calibRequests(const QStringList& viewItems, const ViewPoints& points,
                                              const QSize& shown, const std::array<QSize, 4>& pictures,
                                              int32_t boardSize);

@@ -6,7 +6,7 @@ namespace pointMapping {
 
 namespace {
 
-// Single precision, as the detection's mapping has always scaled.
+// The detection scales by ratios rounded to single precision.
 float shownPerPicture(int shown, int picture)
 {
     return static_cast<float>(static_cast<double>(shown) / picture);

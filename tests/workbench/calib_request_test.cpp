@@ -2,7 +2,7 @@
 // requests and the result message.
 #include <QtTest>
 
-#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "calibRequest.h"
@@ -124,6 +124,39 @@ private slots:
         QString text = "before\n";
         appendIllegalPoint(text, 1, 7);
         QCOMPARE(text, QString("before\nRight_Camera :\tPoint_8\n"));
+    }
+
+    void calibSizes_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<double>("board");
+        QTest::addColumn<bool>("imperial");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QList<int>>("sizes");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("whole centimetres") << 280.7 << 660.0 << 120.9 << false << "" << QList<int>{280, 660, 120};
+        QTest::newRow("width of 0") << 0.0 << 660.0 << 120.0 << false
+                                    << "Width must be a number from 1 to 2000 cm." << QList<int>{0, 0, 0};
+        QTest::newRow("length not a number, board too long") << 280.0 << nan << 2500.0 << true
+                                                             << "Length must be a number from 0.2 to 787.402 in."
+                                                             << QList<int>{0, 0, 0};
+        QTest::newRow("board size above 2000 cm") << 280.0 << 660.0 << 2001.0 << false
+                                                  << "Board size must be a number from 1 to 2000 cm."
+                                                  << QList<int>{0, 0, 0};
+    }
+
+    void calibSizes()
+    {
+        QFETCH(double, width);
+        QFETCH(double, length);
+        QFETCH(double, board);
+        QFETCH(bool, imperial);
+        QFETCH(QString, refusal);
+        QFETCH(QList<int>, sizes);
+        const CalibSizes checked = calibRequest::calibSizes(width, length, board, imperial);
+        QCOMPARE(checked.refusal, refusal);
+        QCOMPARE((QList<int>{checked.vehicle.s32Width, checked.vehicle.s32Length, checked.boardSize}), sizes);
     }
 
     void requestsGoInChannelOrder()
