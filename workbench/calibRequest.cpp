@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "lengthFields.h"
-#include "pointMapping.h"
+#include "pictureScale.h"
 
 namespace calibRequest {
 
@@ -118,7 +118,7 @@ std::vector<SV_CALI_REQUEST_S> calibRequests(const QStringList& viewItems, const
         SV_CALI_U8P_PATERN_S& patern = request.stCaliPatern.stU8P;
         patern.U8PatternSize = boardSize;
         for (int point = 0; point < 8; ++point) {
-            const QPointF mapped = pointMapping::shownToPicture(
+            const QPointF mapped = pictureScale::shownToPicture(
                 QPointF(points[view][point][0], points[view][point][1]), shown, pictures[view]);
             patern.stf32ImagePoints[point] = {static_cast<float>(mapped.x()), static_cast<float>(mapped.y())};
         }

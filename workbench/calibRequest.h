@@ -46,7 +46,7 @@ struct CalibSizes {
 CalibSizes calibSizes(double widthCm, double lengthCm, double boardCm, bool imperial);
 
 // Four requests in channel order with the eight points in picture pixels (needs
-// pointMapping::hasShownSize(shown); pictures by channel): SV_ENUM_CALI_U8P for a view whose
+// pictureScale::hasShownSize(shown); pictures by channel): SV_ENUM_CALI_U8P for a view whose
 // item names a picture, SV_ENUM_CALI_NONE for the others.
 std::vector<SV_CALI_REQUEST_S> calibRequests(const QStringList& viewItems, const ViewPoints& points,
                                              const QSize& shown, const std::array<QSize, 4>& pictures,

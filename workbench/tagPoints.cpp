@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pointMapping.h"
+#include "pictureScale.h"
 
 namespace tagPoints {
 
@@ -56,7 +56,7 @@ ViewTagPoints shownTagPoints(const SV_TAG_POINTS_S& corners, const QSize& shown,
     ViewTagPoints view{{}, true};
     for (int pair = 0; pair < 8; ++pair) {
         const QPointF corner(corners.f64Points[2 * pair], corners.f64Points[2 * pair + 1]);
-        const QPoint point = pointMapping::pictureToShown(corner, shown, picture);
+        const QPoint point = pictureScale::pictureToShown(corner, shown, picture);
         view.allFound = view.allFound && !notFound(point);
         view.points[slotOfCorner(pair)] = point;
     }

@@ -8,10 +8,10 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "pointMapping.h"
+#include "pictureScale.h"
 #include "sv_engine.h"
 
-using namespace pointMapping;
+using namespace pictureScale;
 
 namespace {
 
@@ -47,7 +47,7 @@ RoundTripError sweepRoundTrip(const QSize& shown, const QSize& picture)
 
 }  // namespace
 
-class PointMappingTest : public QObject
+class PictureScaleTest : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +78,7 @@ private slots:
         QFETCH(QSize, picture);
         QFETCH(QPointF, point);
         QFETCH(QPointF, expected);
-        QCOMPARE(pointMapping::shownToPicture(point, shown, picture), expected);
+        QCOMPARE(pictureScale::shownToPicture(point, shown, picture), expected);
     }
 
     void pictureToShown_data()
@@ -103,7 +103,7 @@ private slots:
         QFETCH(QSize, picture);
         QFETCH(QPointF, corner);
         QFETCH(QPoint, expected);
-        QCOMPARE(pointMapping::pictureToShown(corner, shown, picture), expected);
+        QCOMPARE(pictureScale::pictureToShown(corner, shown, picture), expected);
     }
 
     void hasShownSize_data()
@@ -121,7 +121,7 @@ private slots:
     {
         QFETCH(QSize, shown);
         QFETCH(bool, mappable);
-        QCOMPARE(pointMapping::hasShownSize(shown), mappable);
+        QCOMPARE(pictureScale::hasShownSize(shown), mappable);
     }
 
     void cameraPictureSizeFallsBackTo1920x1080()
@@ -154,11 +154,11 @@ private slots:
         for (int unit = 35; unit <= 80; ++unit) {
             const QSize shown = shownAtUnit(unit);
             for (int x = 0; x < shown.width(); ++x) {
-                QCOMPARE(pointMapping::pictureToShown(pointMapping::shownToPicture(QPointF(x, 0), shown, picture), shown, picture).x(), x);
+                QCOMPARE(pictureScale::pictureToShown(pictureScale::shownToPicture(QPointF(x, 0), shown, picture), shown, picture).x(), x);
             }
             const bool exactY = 2 * shown.height() <= picture.height();
             for (int y = 0; y < shown.height(); ++y) {
-                const int back = pointMapping::pictureToShown(pointMapping::shownToPicture(QPointF(0, y), shown, picture), shown, picture).y();
+                const int back = pictureScale::pictureToShown(pictureScale::shownToPicture(QPointF(0, y), shown, picture), shown, picture).y();
                 QVERIFY2(back == y || (!exactY && back == y - 1),
                          qPrintable(QString("unit %1, y %2 came back as %3").arg(unit).arg(y).arg(back)));
             }
@@ -199,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PointMappingTest)
-#include "point_mapping_test.moc"
+QTEST_GUILESS_MAIN(PictureScaleTest)
+#include "picture_scale_test.moc"

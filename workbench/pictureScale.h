@@ -1,6 +1,6 @@
 // Points between the camera picture shown in the large view and the camera picture itself.
-#ifndef POINTMAPPING_H
-#define POINTMAPPING_H
+#ifndef PICTURESCALE_H
+#define PICTURESCALE_H
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QString>
 
-namespace pointMapping {
+namespace pictureScale {
 
 // The engine's picture size of a camera, or 1920 x 1080 when it holds no picture for it.
 QSize cameraPictureSize(int32_t channel);
@@ -29,6 +29,6 @@ QPointF shownToPicture(const QPointF& point, const QSize& shown, const QSize& pi
 // then scaled and rounded. Needs a picture with both sides above 0.
 QPoint pictureToShown(const QPointF& point, const QSize& shown, const QSize& picture);
 
-}  // namespace pointMapping
+}  // namespace pictureScale
 
 #endif

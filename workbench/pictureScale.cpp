@@ -1,8 +1,8 @@
-#include "pointMapping.h"
+#include "pictureScale.h"
 
 #include "sv_engine.h"
 
-namespace pointMapping {
+namespace pictureScale {
 
 namespace {
 
@@ -52,4 +52,4 @@ QPoint pictureToShown(const QPointF& point, const QSize& shown, const QSize& pic
     return QPoint(roundedShown(point.x(), rx), roundedShown(static_cast<int>(point.y()), ry));
 }
 
-}  // namespace pointMapping
+}  // namespace pictureScale
