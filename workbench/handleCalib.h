@@ -89,6 +89,10 @@ public:
     // Camera list of the AVM tab.
     void rebuildViewList();
 
+    // Automatic point selection.
+    static SV_IMAGE_S readAutoSelectFrame(const QString& path);
+    void orderDetectedPoints(int view);
+
 private slots:
     // In the order of the page's slot table, which is each slot's index in the meta-object.
     void on_btn_open_clicked();
@@ -130,6 +134,7 @@ private:
     void changeCameraPicture(int channel, const QString& text);
     ViewItem viewItem(int channel);
     void rebuildViewListFromCheckBox();
+    std::vector<int> autoSelectViews();
 
     Ui::handleCalib* ui;
     QLineEdit* adjustEdits[kAdjustValueCount] = {};
