@@ -11,11 +11,14 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
 #include "sv_types.h"
+#include "tagPoints.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -134,7 +137,13 @@ private:
     void changeCameraPicture(int channel, const QString& text);
     ViewItem viewItem(int channel);
     void rebuildViewListFromCheckBox();
+    // What the tag selector made of the pictures of one press.
+    struct TagDetection {
+        tagPoints::DetectOutcome outcome;
+        std::map<int32_t, SV_TAG_POINTS_S> corners;  // by view, when detected
+    };
     std::vector<int> autoSelectViews();
+    std::optional<TagDetection> detectTags();
 
     Ui::handleCalib* ui;
     QLineEdit* adjustEdits[kAdjustValueCount] = {};

@@ -2,7 +2,11 @@
 // view's eight points, in the coordinates of the picture label_resultView shows.
 #include "handleCalib.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,8 +15,31 @@
 #include <opencv2/imgproc.hpp>
 
 #include "directoryFiling.h"
+#include "sv_engine.h"
 #include "tagPoints.h"
 #include "ui_handleCalib.h"
+
+namespace {
+
+// The frames of one press; their pixels come from the C allocator and go back to it however
+// the press ends.
+class AutoSelectFrames
+{
+public:
+    AutoSelectFrames() = default;
+    ~AutoSelectFrames()
+    {
+        for (auto& entry : frames) {
+            std::free(entry.second.pu8Data);
+        }
+    }
+    AutoSelectFrames(const AutoSelectFrames&) = delete;
+    AutoSelectFrames& operator=(const AutoSelectFrames&) = delete;
+
+    std::map<int32_t, SV_IMAGE_S> frames;
+};
+
+}  // namespace
 
 // The bytes are in R, G, B order under the BGR format, as the tag selector has always
 // been given them: it only weighs red and blue the other way round in its gray picture.
@@ -53,4 +80,43 @@ std::vector<int> handleCalib::autoSelectViews()
         }
     }
     return views;
+}
+
+// Nothing when the selector cannot be made. An OpenCV error while reading or detecting (a
+// picture whose header the decoder refuses, for one) fails the press as a whole, like a
+// picture that cannot be read; either way every view taking part is marked failed. The
+// selector and the frames are gone before the points are set.
+std::optional<handleCalib::TagDetection> handleCalib::detectTags()
+{
+    const std::unique_ptr<SV_AutoSelectPoint> selector(new (std::nothrow) SV_AutoSelectPoint());
+    tagSelector = selector.get();
+    if (tagSelector == nullptr) {
+        std::perror("new obj failed:");
+        return std::nullopt;
+    }
+    const std::vector<int> views = autoSelectViews();
+    TagDetection detection{views.empty() ? tagPoints::DetectOutcome::NoView : tagPoints::DetectOutcome::Failed, {}};
+    AutoSelectFrames frames;
+    try {
+        for (int view : views) {
+            viewDetectFlags[view] = true;
+            const FileWidgets files = cameraFiles(view);
+            frames.frames[view] = readAutoSelectFrame(findFilePath(*files.paths, files.combo->currentText()));
+        }
+        if (tagSelector->sv_detectPointStart(frames.frames) == -1) {
+            std::cout << "sv_detectPointStart failed." << std::endl;
+        } else {
+            std::cout << "sv_detectPointStart succeed." << std::endl;
+            detection = {tagPoints::DetectOutcome::Detected, tagSelector->sv_detectPointResult()};
+        }
+    } catch (const cv::Exception&) {
+        detection.corners.clear();
+    }
+    if (detection.outcome != tagPoints::DetectOutcome::Detected) {
+        for (int view : views) {
+            viewDetectFlags[view] = false;
+        }
+    }
+    tagSelector = nullptr;
+    return detection;
 }
