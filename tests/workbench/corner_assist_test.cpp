@@ -24,10 +24,6 @@ const cv::Vec3b kBoard(220, 220, 220);
 
 using Polygon = std::vector<cv::Point>;
 
-// The eight point numbers of a board's corners 0..3 (top-left, top-right, bottom-right, bottom-left).
-const int kLeftBoardPoints[4] = {0, 1, 6, 7};
-const int kRightBoardPoints[4] = {2, 3, 4, 5};
-
 cv::Mat twoLevels(int low, int high, cv::Size size = cv::Size(64, 32))
 {
     cv::Mat gray(size, CV_8UC1, cv::Scalar(low));
@@ -52,23 +48,6 @@ cv::Rect2d boundingBox(const std::vector<cv::Point2d>& points)
         bottom = std::max(bottom, p.y);
     }
     return cv::Rect2d(left, top, right - left, bottom - top);
-}
-
-// Bright squares on dark ground where the boards of a camera lie.
-svtest::GroundTexture boardTexture(const std::vector<cv::Point2d>& corners)
-{
-    std::vector<cv::Rect2d> boards;
-    for (const int* points : {kLeftBoardPoints, kRightBoardPoints}) {
-        boards.push_back(boundingBox({corners[points[0]], corners[points[1]], corners[points[2]], corners[points[3]]}));
-    }
-    return [boards](double x, double y) {
-        for (const cv::Rect2d& box : boards) {
-            if (box.x <= x && x < box.x + box.width && box.y <= y && y < box.y + box.height) {
-                return kBoard;
-            }
-        }
-        return kGround;
-    };
 }
 
 // A region of the picture as the page magnifies it: three times at most, into 800 x 480.
@@ -143,10 +122,11 @@ class CornerAssistTest : public QObject
 private slots:
     void initTestCase()
     {
+        const svtest::GroundTexture boards = svtest::CornerBoards(kVehicle, kBoardCm, kBoard, kGround);
         for (int ch = 0; ch < 4; ++ch) {
             const SV_CAMERA_PARAM_S camera = svtest::TruthCamera(ch);
             const std::vector<cv::Point2d> ground = svtest::CornerBoardGroundPoints(ch, kVehicle, kBoardCm);
-            scenes.push_back({svtest::RenderCameraPicture(camera, ch, kVehicle, boardTexture(ground), 2, kGround),
+            scenes.push_back({svtest::RenderCameraPicture(camera, ch, kVehicle, boards, 2, kGround),
                               svtest::ProjectGroundPoints(camera, ch, kVehicle, ground)});
         }
     }
