@@ -182,6 +182,7 @@ private:
     static QPoint pictureOffset(const QLabel& label);
     static bool pressHitsPicture(const QLabel& label, const QPoint& screen);
     void leaveZoomBeforeImport();
+    bool showsSelectionFrame() const;
     void drawSelectionFrame();
     void drawPointMarks();
     bool runAssistant(cv::Mat (handleCalib::*assistant)(const cv::Mat&), const QPixmap& magnified);
@@ -241,6 +242,9 @@ private:
     std::optional<int32_t> singleViewCamera;
     // The last zoom's assistant was refused by the vision library: nothing of it is applied.
     bool assistantFailed = false;
+    // The selection that label_resultView shows framed, and the pixmap it was drawn on.
+    QRect framedBand;
+    qint64 framedPixmap = 0;
 };
 
 #endif

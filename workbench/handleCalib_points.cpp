@@ -131,19 +131,24 @@ bool handleCalib::hasZoomPoints() const
 
 // Paints onto the pixmap that label_resultView holds: the fresh picture with the blue
 // frame while a selection is made, else, after a request, the picture (or the magnified
-// one) with the points' crosses and numbers.
+// one) with the points' crosses and numbers. Changing the label repaints the page below
+// it, so the label is changed only when it does not show what it should yet.
 void handleCalib::paintEvent(QPaintEvent*)
 {
     if (ui->tabWidget_adjust->currentIndex() != TabAvm) {
         return;
     }
     if (!currentViewHasPicture()) {
-        ui->label_resultView->clear();
+        if (!ui->label_resultView->pixmap(Qt::ReturnByValue).isNull() || !ui->label_resultView->text().isEmpty()) {
+            ui->label_resultView->clear();
+        }
         return;
     }
     if (rubberBandActive) {
-        showCameraImage();
-        drawSelectionFrame();
+        if (!showsSelectionFrame()) {
+            showCameraImage();
+            drawSelectionFrame();
+        }
         return;
     }
     if (!repaintPending) {
@@ -165,6 +170,11 @@ void handleCalib::paintEvent(QPaintEvent*)
     drawPointMarks();
 }
 
+bool handleCalib::showsSelectionFrame() const
+{
+    return framedBand == bandRect && framedPixmap == ui->label_resultView->pixmap(Qt::ReturnByValue).cacheKey();
+}
+
 void handleCalib::drawSelectionFrame()
 {
     QPixmap shown = ui->label_resultView->pixmap(Qt::ReturnByValue);
@@ -177,6 +187,8 @@ void handleCalib::drawSelectionFrame()
         painter.drawRect(rectFromCorners(bandRect.topLeft(), bandRect.bottomRight()));
     }
     ui->label_resultView->setPixmap(shown);
+    framedBand = bandRect;
+    framedPixmap = shown.cacheKey();
 }
 
 // Points that are not set are drawn too, at the picture's top-left corner.

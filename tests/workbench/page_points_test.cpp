@@ -13,6 +13,7 @@
 #include "modal_answer.h"
 #include "page_access.h"
 #include "page_fixture.h"
+#include "paint_counter.h"
 #include "sv_engine.h"
 
 using pagefixture::child;
@@ -96,20 +97,6 @@ int redPixels(const QImage& image, const QRect& area)
     }
     return red;
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 }  // namespace
 
@@ -314,15 +301,19 @@ private slots:
     }
 
     // The page paints after a request, not in a loop of its own.
+    void paintsOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("withPicture");
+        QTest::newRow("camera with picture") << true;
+        QTest::newRow("camera without picture") << false;
+    }
+
     void paintsOnlyWhenAsked()
     {
-        AvmPage avm(sceneDir.path());
-        PaintCounter counter;
-        avm.page.installEventFilter(&counter);
-        QTest::qWait(300);
-        QVERIFY2(counter.paints <= 2, qPrintable(QString::number(counter.paints)));
+        QFETCH(bool, withPicture);
+        AvmPage avm(withPicture ? sceneDir.path() : leftOnlyDir.path());
         QTest::keyClick(&avm.page, Qt::Key_F10);
-        counter.paints = 0;
+        const PaintCounter counter(&avm.page);
         QTest::qWait(300);
         QVERIFY2(counter.paints <= 2, qPrintable(QString::number(counter.paints)));
     }
