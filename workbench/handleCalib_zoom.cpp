@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "calibrationExampleDialog.h"
 #include "imageConversion.h"
 #include "pointMapping.h"
@@ -38,6 +40,10 @@ bool handleCalib::zoomToRect(const QRect& rect)
     const std::vector<float> saved(points, points + kAllCoordinates);
     std::fill(points, points + kAllCoordinates, 0.0f);
     requestRepaint();
+    // That repaint has the display place label_resultView where its layout does not keep
+    // it, which moves the picture a pixel or two; the region is grabbed once the layout has
+    // put it back, where the picture was while the operator selected.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     zoomPixmap = grab(rect).scaled(target, Qt::KeepAspectRatio, Qt::FastTransformation);
     zoomSourcePixmap = zoomPixmap;
