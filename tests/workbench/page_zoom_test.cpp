@@ -112,14 +112,6 @@ void clickBox(handleCalib& page, const QString& name)
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(10, box->height() / 2));
 }
 
-// A camera pixel of the board pictures where the page shows it: the picture is scaled by
-// nearest neighbour to the shown width.
-QPointF shownPosition(const cv::Point2d& camera, const QSize& shown)
-{
-    const double scale = shown.width() / 1920.0;
-    return QPointF((camera.x + 0.5) * scale - 0.5, (camera.y + 0.5) * scale - 0.5);
-}
-
 // See the corner-assistant tests: the assistants land up to about 1.8 pixels from a true corner.
 bool snappedNear(const QPointF& found, const QPointF& truth)
 {
@@ -349,7 +341,7 @@ private slots:
         child<QComboBox>(page, "comboBox_point")->setCurrentIndex(point);
 
         const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
-        const QPointF truth = shownPosition(pagefixture::boardCorners(camera)[point], shown);
+        const QPointF truth = pagefixture::shownPosition(pagefixture::boardCorners(camera)[point], shown);
         const QRect region = around({truth}, 15);
         ctrlDrag(page, region.topLeft(), region.bottomRight());
         QVERIFY(zoomed(page));
@@ -393,7 +385,7 @@ private slots:
         const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
         std::vector<QPointF> truth;
         for (int point : points) {
-            truth.push_back(shownPosition(pagefixture::boardCorners(camera)[point], shown));
+            truth.push_back(pagefixture::shownPosition(pagefixture::boardCorners(camera)[point], shown));
         }
         const QRect region = around(truth, 12);
         ctrlDrag(page, region.topLeft(), region.bottomRight());
@@ -454,7 +446,7 @@ private slots:
         const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
         std::vector<QPointF> truth;
         for (int point : {0, 1, 6, 7}) {
-            truth.push_back(shownPosition(pagefixture::boardCorners(SV_ENUM_CAMERA_FRONT)[point], shown));
+            truth.push_back(pagefixture::shownPosition(pagefixture::boardCorners(SV_ENUM_CAMERA_FRONT)[point], shown));
         }
         const QRect region = around(truth, 12);
         ctrlDrag(page, region.topLeft(), region.bottomRight());
