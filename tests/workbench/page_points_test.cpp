@@ -16,38 +16,20 @@
 #include "paint_counter.h"
 #include "sv_engine.h"
 
+using pagefixture::calibPoint;
 using pagefixture::child;
+using pagefixture::clickPicture;
 using pagefixture::FixtureDirectory;
+using pagefixture::isMarkRed;
+using pagefixture::resultPicture;
+using pagefixture::resultView;
 using pagefixture::Unit;
 
 namespace {
 
-QLabel* resultView(handleCalib& page)
-{
-    return child<QLabel>(page, "label_resultView");
-}
-
 QSize shownSize(handleCalib& page)
 {
     return resultView(page)->pixmap(Qt::ReturnByValue).size();
-}
-
-QImage shownImage(handleCalib& page)
-{
-    return resultView(page)->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-void clickPicture(handleCalib& page, const QPoint& picturePoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                  Qt::MouseButton button = Qt::LeftButton)
-{
-    QLabel* label = resultView(page);
-    QTest::mouseClick(label, button, modifiers, pagefixture::labelPosition(*label, picturePoint));
-}
-
-QPointF calibPoint(handleCalib& page, int view, int index)
-{
-    const auto& point = HandleCalibAccess::calibPoints(page)[view][index];
-    return QPointF(point[0], point[1]);
 }
 
 // Within the rounding of single-precision products.
@@ -82,11 +64,6 @@ void choosePoint(handleCalib& page, int index)
     child<QComboBox>(page, "comboBox_point")->setCurrentIndex(index);
 }
 
-bool isMarkRed(QRgb pixel)
-{
-    return qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) == 0;
-}
-
 int redPixels(const QImage& image, const QRect& area)
 {
     int red = 0;
@@ -104,20 +81,6 @@ class PagePointsTest : public QObject
 {
     Q_OBJECT
 
-    // A main window whose page has the scene directory open and shows the AVM tab.
-    struct AvmPage {
-        pagefixture::ShownMainWindow shown;
-        handleCalib& page;
-
-        explicit AvmPage(const QString& directory, QSize size = QSize(1600, 900))
-            : shown(size), page(shown.page())
-        {
-            QVERIFY(pagefixture::open(page, Unit::Metric, directory));
-            QVERIFY(pagefixture::enterAvmTab(page));
-            pagefixture::settleLayouts();
-        }
-    };
-
 private slots:
     void initTestCase()
     {
@@ -133,14 +96,15 @@ private slots:
 
     void clickSetsTheChosenPoint()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         QCOMPARE(shownSize(avm.page), QSize(960, 540));
         choosePoint(avm.page, 2);
         clickPicture(avm.page, QPoint(300, 200));
         QCOMPARE(calibPoint(avm.page, 0, 2), QPointF(300, 200));
         QCOMPARE(pointFields(avm.page), completedAt({2}));
         // The cross is drawn where the point is, the unset points' crosses at the corner.
-        const QImage shown = shownImage(avm.page);
+        const QImage shown = resultPicture(avm.page);
         QVERIFY(isMarkRed(shown.pixel(300, 200)));
         QVERIFY(isMarkRed(shown.pixel(303, 197)));
         QVERIFY(isMarkRed(shown.pixel(2, 2)));
@@ -170,7 +134,8 @@ private slots:
     {
         QFETCH(QPoint, fromOrigin);
         QFETCH(bool, counts);
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         QCOMPARE(shownSize(avm.page), QSize(960, 540));
         choosePoint(avm.page, 4);
         clickPicture(avm.page, fromOrigin);
@@ -198,7 +163,8 @@ private slots:
         QFETCH(int, button);
         QFETCH(bool, setsPoint);
         QFETCH(bool, selects);
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         QLabel* label = resultView(avm.page);
         const QPoint at = pagefixture::labelPosition(*label, QPoint(400, 300));
         QTest::mousePress(label, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), at);
@@ -213,7 +179,8 @@ private slots:
 
     void viewWithoutPictureTakesNoPoints()
     {
-        AvmPage avm(leftOnlyDir.path());
+        pagefixture::AvmWindow avm(leftOnlyDir.path());
+        QVERIFY(avm.ready);
         QTest::keyClick(&avm.page, Qt::Key_F10);
         QCOMPARE(child<QComboBox>(avm.page, "comboBox_view")->currentText(), QString("Lacking rigth-Camera"));
         QVERIFY(shownSize(avm.page).isEmpty());
@@ -227,7 +194,8 @@ private slots:
 
     void marksOfAllEightPoints()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         const QPoint spots[8] = {{100, 300}, {250, 300}, {650, 280}, {800, 290},
                                  {850, 450}, {700, 440}, {300, 460}, {150, 450}};
         for (int i = 0; i < 8; ++i) {
@@ -236,7 +204,7 @@ private slots:
         }
         QCOMPARE(pointFields(avm.page), completedAt({0, 1, 2, 3, 4, 5, 6, 7}));
         avm.page.requestRepaint();
-        const QImage shown = shownImage(avm.page);
+        const QImage shown = resultPicture(avm.page);
         for (const QPoint& spot : spots) {
             QVERIFY(isMarkRed(shown.pixel(spot)));
             QVERIFY(isMarkRed(shown.pixel(spot + QPoint(-3, 3))));
@@ -248,7 +216,8 @@ private slots:
 
     void cameraChoiceShowsItsPoints()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         for (int index : {0, 5}) {
             choosePoint(avm.page, index);
             clickPicture(avm.page, QPoint(200 + index, 300));
@@ -264,7 +233,7 @@ private slots:
         QCOMPARE(child<QComboBox>(avm.page, "comboBox_point")->currentIndex(), 0);
         QCOMPARE(pointFields(avm.page), completedAt({0, 5}));
         QCOMPARE(calibPoint(avm.page, 0, 5), QPointF(205, 300));
-        QVERIFY(isMarkRed(shownImage(avm.page).pixel(205, 300)));
+        QVERIFY(isMarkRed(resultPicture(avm.page).pixel(205, 300)));
     }
 
     // The first paint only remembers the width; a resize from 960 to 1152 multiplies every
@@ -311,7 +280,8 @@ private slots:
     void paintsOnlyWhenAsked()
     {
         QFETCH(bool, withPicture);
-        AvmPage avm(withPicture ? sceneDir.path() : leftOnlyDir.path());
+        pagefixture::AvmWindow avm(withPicture ? sceneDir.path() : leftOnlyDir.path());
+        QVERIFY(avm.ready);
         QTest::keyClick(&avm.page, Qt::Key_F10);
         const PaintCounter counter(&avm.page);
         QTest::qWait(300);

@@ -22,31 +22,20 @@
 #include "paint_counter.h"
 #include "sv_engine.h"
 
+using pagefixture::calibPoint;
 using pagefixture::child;
+using pagefixture::clickPicture;
 using pagefixture::FixtureDirectory;
+using pagefixture::isMarkRed;
+using pagefixture::resultPicture;
+using pagefixture::resultView;
 using pagefixture::Unit;
 
 namespace {
 
-QLabel* resultView(handleCalib& page)
-{
-    return child<QLabel>(page, "label_resultView");
-}
-
-QImage shownImage(handleCalib& page)
-{
-    return resultView(page)->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 QPoint inLabel(handleCalib& page, const QPoint& picturePoint)
 {
     return pagefixture::labelPosition(*resultView(page), picturePoint);
-}
-
-void clickPicture(handleCalib& page, const QPoint& picturePoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    pagefixture::settleLayouts();
-    QTest::mouseClick(resultView(page), Qt::LeftButton, modifiers, inLabel(page, picturePoint));
 }
 
 // A move with the left button held, as a drag delivers it.
@@ -79,21 +68,10 @@ void ctrlDrag(handleCalib& page, const QPoint& from, const QPoint& to)
     ctrlRelease(page, to);
 }
 
-QPointF calibPoint(handleCalib& page, int view, int index)
-{
-    const auto& point = HandleCalibAccess::calibPoints(page)[view][index];
-    return QPointF(point[0], point[1]);
-}
-
 void setPoint(handleCalib& page, int index, const QPoint& picturePoint)
 {
     child<QComboBox>(page, "comboBox_point")->setCurrentIndex(index);
     clickPicture(page, picturePoint);
-}
-
-bool isMarkRed(QRgb pixel)
-{
-    return qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) == 0;
 }
 
 bool isFrameBlue(QRgb pixel)
@@ -130,6 +108,16 @@ QRect around(const std::vector<QPointF>& points, int margin)
     return QRect(QPoint(int(left) - margin, int(top) - margin), QPoint(int(right) + margin, int(bottom) + margin));
 }
 
+// Point 1 at (150, 230) magnified with the selection (100, 200) to (300, 260); the tabs
+// can still be switched, which the zoom leaves alone.
+bool zoomThenGoToTheFileTab(handleCalib& page)
+{
+    setPoint(page, 0, QPoint(150, 230));
+    ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
+    child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
+    return zoomed(page) && child<QLabel>(page, "label_singleView")->isHidden();
+}
+
 // Warnings raised while it lives.
 class WarningLog
 {
@@ -158,19 +146,6 @@ class PageZoomTest : public QObject
 {
     Q_OBJECT
 
-    // A main window whose page has a directory open and shows the AVM tab.
-    struct AvmPage {
-        pagefixture::ShownMainWindow shown;
-        handleCalib& page;
-
-        explicit AvmPage(const QString& directory) : shown(QSize(1600, 900)), page(shown.page())
-        {
-            QVERIFY(pagefixture::open(page, Unit::Metric, directory));
-            QVERIFY(pagefixture::enterAvmTab(page));
-            pagefixture::settleLayouts();
-        }
-    };
-
 private slots:
     void initTestCase()
     {
@@ -189,17 +164,18 @@ private slots:
     // The selection from picture (100, 200) to (300, 260), magnified three times.
     void dragFramesMagnifiesAndEscapeReturns()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         setPoint(page, 0, QPoint(150, 230));
         setPoint(page, 1, QPoint(99, 230));
         pagefixture::settleLayouts();
-        const QImage camera = shownImage(page);
+        const QImage camera = resultPicture(page);
 
         ctrlPress(page, QPoint(100, 200));
         QVERIFY(HandleCalibAccess::rubberBandActive(page));
         dragTo(resultView(page), inLabel(page, QPoint(300, 260)));
-        const QImage selecting = shownImage(page);
+        const QImage selecting = resultPicture(page);
         QVERIFY(isFrameBlue(selecting.pixel(100, 230)));
         QVERIFY(isFrameBlue(selecting.pixel(200, 200)));
         QVERIFY(isFrameBlue(selecting.pixel(300, 230)));
@@ -228,7 +204,7 @@ private slots:
         QCOMPARE(HandleCalibAccess::zoomPointFlags(page)[0], 1);
         QCOMPARE(HandleCalibAccess::zoomPointFlags(page)[1], 0);
         page.requestRepaint();
-        const QImage magnified = shownImage(page);
+        const QImage magnified = resultPicture(page);
         QCOMPARE(magnified.size(), QSize(600, 180));
         QVERIFY(isMarkRed(magnified.pixel(150, 90)));
         QVERIFY(!isMarkRed(magnified.pixel(2, 2)));
@@ -239,20 +215,21 @@ private slots:
         QVERIFY(child<QComboBox>(page, "comboBox_view")->isEnabled());
         QCOMPARE(calibPoint(page, 0, 0), QPointF(150, 230));
         QCOMPARE(calibPoint(page, 0, 1), QPointF(99, 230));
-        QCOMPARE(shownImage(page).size(), QSize(960, 540));
-        QVERIFY(isMarkRed(shownImage(page).pixel(150, 230)));
+        QCOMPARE(resultPicture(page).size(), QSize(960, 540));
+        QVERIFY(isMarkRed(resultPicture(page).pixel(150, 230)));
     }
 
     void pointsSetWhileZoomed()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
         QVERIFY(zoomed(page));
         setPoint(page, 2, QPoint(30, 45));
         QCOMPARE(calibPoint(page, 0, 2), QPointF(30, 45));
         QCOMPARE(HandleCalibAccess::zoomPointFlags(page)[2], 1);
-        QVERIFY(isMarkRed(shownImage(page).pixel(30, 45)));
+        QVERIFY(isMarkRed(resultPicture(page).pixel(30, 45)));
         // A Ctrl+press while zoomed sets a point too.
         child<QComboBox>(page, "comboBox_point")->setCurrentIndex(3);
         clickPicture(page, QPoint(0, 0), Qt::ControlModifier);
@@ -280,7 +257,8 @@ private slots:
         QFETCH(QPoint, start);
         QFETCH(QPoint, pageEnd);
         QFETCH(QPoint, clampedEnd);
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         ctrlPress(page, start);
         dragTo(resultView(page), resultView(page)->mapFrom(&page, pageEnd));
@@ -293,7 +271,8 @@ private slots:
 
     void zoomedViewIgnoresCameraKeysTabsAndResizes()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
         QVERIFY(zoomed(page));
@@ -306,13 +285,13 @@ private slots:
 
         auto* tabs = child<QTabWidget>(page, "tabWidget_adjust");
         tabs->setCurrentIndex(handleCalib::TabFile);
-        QCOMPARE(shownImage(page).size(), QSize(600, 180));
+        QCOMPARE(resultPicture(page).size(), QSize(600, 180));
         QVERIFY(child<QLabel>(page, "label_singleView")->isHidden());
         tabs->setCurrentIndex(handleCalib::TabAvm);
 
         // No sample dialog either: the views are not rebuilt.
         avm.shown.resize(QSize(1700, 950));
-        QCOMPARE(shownImage(page).size(), QSize(600, 180));
+        QCOMPARE(resultPicture(page).size(), QSize(600, 180));
         QVERIFY(HandleCalibAccess::exampleDialog(page) == nullptr);
         QVERIFY(zoomed(page));
     }
@@ -332,7 +311,8 @@ private slots:
         QFETCH(int, camera);
         QFETCH(int, point);
         QFETCH(int, nextPoint);
-        AvmPage avm(boardDir.path());
+        pagefixture::AvmWindow avm(boardDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         clickBox(page, "checkBox_autoSelectPoint");
         QVERIFY(child<QCheckBox>(page, "checkBox_autoSelectPoint")->isChecked());
@@ -349,7 +329,7 @@ private slots:
         QCOMPARE(HandleCalibAccess::zoomPointFlags(page)[point], 1);
         // The corner's green circle on the magnified picture.
         const cv::Point2f corner = HandleCalibAccess::detectedCorners(page).front();
-        const QRgb circle = shownImage(page).pixel(cvRound(corner.x), cvRound(corner.y) - 5);
+        const QRgb circle = resultPicture(page).pixel(cvRound(corner.x), cvRound(corner.y) - 5);
         QCOMPARE(circle, qRgb(0, 255, 0));
 
         QTest::keyClick(&page, Qt::Key_Escape);
@@ -375,7 +355,8 @@ private slots:
         QFETCH(int, camera);
         QFETCH(bool, left);
         QFETCH(QVector<int>, points);
-        AvmPage avm(boardDir.path());
+        pagefixture::AvmWindow avm(boardDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         clickBox(page, "checkBox_autoSelectFourPoint");
         QCOMPARE(HandleCalibAccess::selectionMode(page), 4);
@@ -422,7 +403,8 @@ private slots:
     {
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
-        AvmPage avm(boardDir.path());
+        pagefixture::AvmWindow avm(boardDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         clickBox(page, "checkBox_autoSelectFourPoint");
         QTest::keyClick(&page, Qt::Key_F11);
@@ -439,7 +421,8 @@ private slots:
 
     void thresholdControlsRerunTheFinder()
     {
-        AvmPage avm(boardDir.path());
+        pagefixture::AvmWindow avm(boardDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         clickBox(page, "checkBox_autoSelectFourPoint");
         QTest::keyClick(&page, Qt::Key_F11);
@@ -531,7 +514,8 @@ private slots:
 
     void spaceShowsTheSampleDialogOnTheAvmTab()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         for (int round = 0; round < 2; ++round) {
             QString title;
@@ -576,7 +560,8 @@ private slots:
 
     void assistantErrorLeavesTheMarks()
     {
-        AvmPage avm(boardDir.path());
+        pagefixture::AvmWindow avm(boardDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
         clickBox(page, "checkBox_autoSelectFourPoint");
         QTest::keyClick(&page, Qt::Key_F11);
@@ -603,13 +588,10 @@ private slots:
 
     void openWhileZoomedLeavesTheZoom()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
-        setPoint(page, 0, QPoint(150, 230));
-        ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
-        QVERIFY(zoomed(page));
-        child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
-        QVERIFY(child<QLabel>(page, "label_singleView")->isHidden());
+        QVERIFY(zoomThenGoToTheFileTab(page));
 
         QVERIFY(pagefixture::open(page, Unit::Metric, sceneDir.path()));
         QVERIFY(!HandleCalibAccess::zoomActive(page));
@@ -622,12 +604,10 @@ private slots:
 
     void configurationChangeWhileZoomedLeavesTheZoom()
     {
-        AvmPage avm(sceneDir.path());
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
         handleCalib& page = avm.page;
-        setPoint(page, 0, QPoint(150, 230));
-        ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
-        QVERIFY(zoomed(page));
-        child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
+        QVERIFY(zoomThenGoToTheFileTab(page));
         auto* configure = child<QComboBox>(page, "comboBox_configure");
         configure->setCurrentIndex(1 - configure->currentIndex());
         QVERIFY(!zoomed(page));
