@@ -155,7 +155,7 @@ cv::Mat handleCalib::detectBoardCorners(const cv::Mat& picture)
     };
     const cornerAssist::BoardResult result = cornerAssist::detectBoardCorners(picture, search);
     if (result.cornersSorted) {
-        (selectLeftBoard ? leftBoardCorners : rightBoardCorners) = result.corners;
+        sortBoardCorners(result.polygon, selectLeftBoard);
     }
     return result.marked;
 }
