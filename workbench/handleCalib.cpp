@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "MessageBoxDialog.h"
+#include "directoryFiling.h"
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
 
@@ -21,11 +22,6 @@ const char* const kInfoBoxStyle =
     "QPushButton:pressed{border-color:black;}"
     "QPushButton:hover{background-color:rgb(120,230,255);color: black;}"
     "QLabel { font:18pt Arial;background-color::rgba(180,180,180)}";
-
-std::string localPath(const QString& path)
-{
-    return path.toLocal8Bit().toStdString();
-}
 
 }  // namespace
 
@@ -146,19 +142,17 @@ void handleCalib::setDefaultSizeTexts()
 
 void handleCalib::clearFileLists()
 {
-    for (QStringList* list : {&frontPictures, &backPictures, &leftPictures, &rightPictures, &xmlFiles}) {
-        list->clear();
-    }
-    for (QCheckBox* check : {ui->checkBox_frontView, ui->checkBox_backView, ui->checkBox_leftView,
-                             ui->checkBox_rightView, ui->checkBox_configure}) {
-        check->setChecked(false);
+    for (int list = 0; list < directoryFiling::FileListCount; ++list) {
+        const FileWidgets files = filedList(list);
+        files.paths->clear();
+        files.check->setChecked(false);
     }
 }
 
 QString handleCalib::findFilePath(const QStringList& paths, const QString& fileName)
 {
     for (const QString& path : paths) {
-        if (path.mid(path.lastIndexOf('/') + 1) == fileName) {
+        if (directoryFiling::fileNamePart(path) == fileName) {
             return path;
         }
     }
@@ -168,10 +162,44 @@ QString handleCalib::findFilePath(const QStringList& paths, const QString& fileN
 // Every camera's selected picture goes to the engine, whether its check box is set or not.
 void handleCalib::loadCameraImages()
 {
-    SV_LoadImages(localPath(findFilePath(leftPictures, ui->comboBox_leftView->currentText())),
-                  localPath(findFilePath(rightPictures, ui->comboBox_rightView->currentText())),
-                  localPath(findFilePath(frontPictures, ui->comboBox_frontView->currentText())),
-                  localPath(findFilePath(backPictures, ui->comboBox_backView->currentText())));
+    std::string paths[kViewCount];
+    for (int channel = 0; channel < kViewCount; ++channel) {
+        const FileWidgets files = cameraFiles(channel);
+        paths[channel] = directoryFiling::enginePath(findFilePath(*files.paths, files.combo->currentText()));
+    }
+    SV_LoadImages(paths[SV_ENUM_CAMERA_LEFT], paths[SV_ENUM_CAMERA_RIGHT], paths[SV_ENUM_CAMERA_FRONT],
+                  paths[SV_ENUM_CAMERA_BACK]);
+}
+
+handleCalib::FileWidgets handleCalib::filedList(int list)
+{
+    switch (list) {
+    case directoryFiling::FrontList:
+        return {&frontPictures, ui->comboBox_frontView, ui->checkBox_frontView};
+    case directoryFiling::BackList:
+        return {&backPictures, ui->comboBox_backView, ui->checkBox_backView};
+    case directoryFiling::LeftList:
+        return {&leftPictures, ui->comboBox_leftView, ui->checkBox_leftView};
+    case directoryFiling::RightList:
+        return {&rightPictures, ui->comboBox_rightView, ui->checkBox_rightView};
+    default:
+        return {&xmlFiles, ui->comboBox_configure, ui->checkBox_configure};
+    }
+}
+
+handleCalib::FileWidgets handleCalib::cameraFiles(int channel)
+{
+    static const int kListOfChannel[kViewCount] = {directoryFiling::LeftList, directoryFiling::RightList,
+                                                   directoryFiling::FrontList, directoryFiling::BackList};
+    return filedList(kListOfChannel[channel]);
+}
+
+void handleCalib::clearViewPoints(int channel)
+{
+    for (auto& point : calibPoints[channel]) {
+        point[0] = 0.0f;
+        point[1] = 0.0f;
+    }
 }
 
 bool handleCalib::checkImported(const QString& text)

@@ -15,8 +15,12 @@
 
 #include <opencv2/core.hpp>
 
+#include "sv_types.h"
+
 class QAbstractButton;
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class SV_AutoSelectPoint;
 class calibrationExampleDialog;
@@ -53,11 +57,79 @@ public:
     void clearAdjustEdits();
     int askVersion();
 
+    // Units and vehicle-size fields.
+    void askUnitType();
+    void resetVehicleSize();
+    void updateUnitLabels();
+
+    // Directory import.
+    bool scanDirectory(const QString& directory);
+    void sortFileLists();
+    void fillFileCombos();
+    void showImportedImages();
+    bool copyDirectory(const QString& source, const QString& target);
+    QString currentViewFilePath();
+    static bool matchLastField(const QString& text, const QString& pattern);
+    void reloadIfIdle();
+
+    // Picture and mosaic display.
+    void showCameraImage();
+    void showSingleCameraImage(int channel);
+    void renderSvmImage(bool grid);
+    void setMosaicPixmap(QPixmap& target, const cv::Mat& mosaic, bool halfWidth);
+    void showSvmImage(bool halfWidth);
+    void showSingleViewImage();
+    void refreshSvmImages(bool grid);
+    void toggleGrid(int key);
+    void showCameraParam(int channel);
+    void reloadCameraImages();
+    void refreshCameraParam(int channel);
+    void showMosaics();
+
+    // Camera list of the AVM tab.
+    void rebuildViewList();
+
+private slots:
+    // In the order of the page's slot table, which is each slot's index in the meta-object.
+    void on_btn_open_clicked();
+    void on_comboBox_backView_currentTextChanged(const QString& text);
+    void on_comboBox_frontView_currentTextChanged(const QString& text);
+    void on_comboBox_leftView_currentTextChanged(const QString& text);
+    void on_comboBox_rightView_currentTextChanged(const QString& text);
+    void on_comboBox_configure_currentTextChanged(const QString& text);
+    void on_checkBox_frontView_clicked();
+    void on_checkBox_backView_clicked();
+    void on_checkBox_leftView_clicked();
+    void on_checkBox_rightView_clicked();
+
 private:
     friend class HandleCalibTest;
+    friend struct HandleCalibAccess;  // the widget tests' view of the members
+
+    // A list Open files entries in, with its combo box and check box on the File tab.
+    struct FileWidgets {
+        QStringList* paths;
+        QComboBox* combo;
+        QCheckBox* check;
+    };
+    // An item of the AVM tab's camera list: a picture's file name, or why it has none.
+    struct ViewItem {
+        QString text;
+        bool usable;
+    };
 
     void numberButtonGroup(QButtonGroup* group, const std::vector<QAbstractButton*>& buttons, const char* slot);
     std::vector<QWidget*> tabInputWidgets(int tab) const;
+    FileWidgets filedList(int list);
+    FileWidgets cameraFiles(int channel);
+    void clearViewPoints(int channel);
+
+    bool askSaveChanges();
+    void importScannedDirectory();
+    void leaveOpenWithoutImport(bool hadVehicleSize, const SV_VEHICLE_SIZE_S& earlierSize);
+    void changeCameraPicture(int channel, const QString& text);
+    ViewItem viewItem(int channel);
+    void rebuildViewListFromCheckBox();
 
     Ui::handleCalib* ui;
     QLineEdit* adjustEdits[kAdjustValueCount] = {};

@@ -1,0 +1,173 @@
+// The camera pictures (16:9) and the mosaics (16:27) in the two view labels, the
+// bridge to the engine's renderer and the fields that show the engine's values.
+#include "handleCalib.h"
+
+#include <QImage>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <iostream>
+
+#include <opencv2/imgproc.hpp>
+
+#include "sv_engine.h"
+#include "ui_handleCalib.h"
+#include "unitRules.h"
+#include "viewGeometry.h"
+
+namespace {
+
+// The engine's BGR picture in RGB order, scaled to exactly `size` by nearest neighbour.
+QPixmap scaledRgbPixmap(const cv::Mat& bgr, QSize size)
+{
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    const QImage image(rgb.data, rgb.cols, rgb.rows, static_cast<int>(rgb.step), QImage::Format_RGB888);
+    return QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+QString valueText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+}  // namespace
+
+void handleCalib::showCameraImage()
+{
+    if (ui->tabWidget_adjust->currentIndex() != TabAvm) {
+        return;
+    }
+    const cv::Mat* picture = SV_GetCameraImage(ui->comboBox_view->currentIndex());
+    if (picture == nullptr) {
+        return;
+    }
+    ui->label_resultView->setGeometry(viewGeometry::resultViewRect(ui->groupBox_main->size()));
+    const int unit = viewGeometry::resultPictureUnit(ui->label_resultView->size(), ui->label_singleView->width());
+    ui->label_resultView->setAlignment(Qt::AlignCenter);
+    ui->label_resultView->setPixmap(scaledRgbPixmap(*picture, viewGeometry::pictureSize(unit)));
+}
+
+void handleCalib::showSingleCameraImage(int channel)
+{
+    const cv::Mat* picture = SV_GetCameraImage(channel);
+    if (picture == nullptr) {
+        return;
+    }
+    const int unit = viewGeometry::singlePictureUnit(ui->label_singleView->size());
+    ui->label_singleView->setAlignment(Qt::AlignCenter);
+    ui->label_singleView->setPixmap(scaledRgbPixmap(*picture, viewGeometry::pictureSize(unit)));
+}
+
+// The locker releases the mutex however the render ends.
+void handleCalib::renderSvmImage(bool grid)
+{
+    const QMutexLocker locker(&renderMutex);
+    const int32_t channel = std::max(0, ui->comboBox_adjustView->currentIndex());
+    if (ui->lineEdit_grids->text().isEmpty()) {
+        ui->lineEdit_grids->setText("20");
+    }
+    SV_UpdateSvmImage(&channel, grid, unitRules::gridSpacingCm(ui->lineEdit_grids->text(), unitType));
+}
+
+void handleCalib::setMosaicPixmap(QPixmap& target, const cv::Mat& mosaic, bool halfWidth)
+{
+    std::cout << "src type:" << mosaic.type() << " width:" << mosaic.cols << " height:" << mosaic.rows << std::endl;
+    const int unit =
+        viewGeometry::mosaicUnit(ui->label_resultView->size(), ui->label_singleView->width(), halfWidth);
+    target = scaledRgbPixmap(mosaic, viewGeometry::mosaicSize(unit));
+}
+
+// On the AVM tab label_resultView shows the current camera's picture instead.
+void handleCalib::showSvmImage(bool halfWidth)
+{
+    if (ui->tabWidget_adjust->currentIndex() == TabAvm) {
+        return;
+    }
+    if (!hasCameraPictures()) {
+        ui->label_resultView->clear();
+        ui->label_resultView->setAlignment(Qt::AlignHCenter);
+        return;
+    }
+    const cv::Mat* mosaic = SV_GetSvmImage();
+    if (mosaic == nullptr) {
+        return;
+    }
+    setMosaicPixmap(svmPixmap, *mosaic, halfWidth);
+    ui->label_resultView->setPixmap(svmPixmap);
+    ui->label_resultView->setAlignment(Qt::AlignHCenter);
+}
+
+void handleCalib::showSingleViewImage()
+{
+    if (hasCameraPictures()) {
+        const cv::Mat* mosaic = SV_GetSingleViewImage();
+        if (mosaic != nullptr) {
+            setMosaicPixmap(singleViewPixmap, *mosaic, true);
+            ui->label_singleView->setPixmap(singleViewPixmap);
+        }
+    } else {
+        ui->label_singleView->clear();
+    }
+    ui->label_singleView->setAlignment(Qt::AlignHCenter);
+}
+
+void handleCalib::refreshSvmImages(bool grid)
+{
+    if (notImported) {
+        return;
+    }
+    renderSvmImage(showGrid && grid);
+    showSingleViewImage();
+    showSvmImage(true);
+}
+
+void handleCalib::toggleGrid(int key)
+{
+    if (key != Qt::Key_Space || ui->tabWidget_adjust->currentIndex() != TabAdjust) {
+        return;
+    }
+    showGrid = !showGrid;
+    refreshSvmImages(showGrid);
+}
+
+void handleCalib::showCameraParam(int channel)
+{
+    SV_CAMERA_PARAM_S camera{};
+    SV_VEHICLE_SIZE_S vehicle{};
+    if (SV_s32GetCameraParam(&channel, &camera) == -1 || SV_s32GetVehicleSize(&vehicle) == -1) {
+        return;
+    }
+    ui->lineEdit_width->setText(unitRules::lengthText(vehicle.s32Width, unitType));
+    ui->lineEdit_length->setText(unitRules::lengthText(vehicle.s32Length, unitType));
+    const double values[kAdjustValueCount] = {camera.Rotate[0],    camera.Rotate[1],    camera.Rotate[2],
+                                              camera.Translate[0], camera.Translate[1], camera.Translate[2],
+                                              camera.K[0],         camera.K[4],         camera.K[2],
+                                              camera.K[5]};
+    for (int i = 0; i < kAdjustValueCount; ++i) {
+        adjustEdits[i]->setText(valueText(values[i]));
+    }
+    ui->lineEdit_innerW->setText(unitRules::lengthText(vehicle.s32Length, unitType));
+    ui->lineEdit_innerH->setText(unitRules::lengthText(vehicle.s32Width, unitType));
+}
+
+void handleCalib::reloadCameraImages()
+{
+    setTabWidgetsEnabled(false, false);
+    loadCameraImages();
+    renderSvmImage(false);
+    showSingleViewImage();
+    showSvmImage(true);
+    setTabWidgetsEnabled(true, false);
+}
+
+void handleCalib::refreshCameraParam(int channel)
+{
+    showCameraParam(channel);
+}
+
+void handleCalib::showMosaics()
+{
+    showSingleViewImage();
+    showSvmImage(true);
+}
