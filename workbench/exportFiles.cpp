@@ -10,17 +10,13 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "directoryFiling.h"
 #include "sv_engine.h"
 #include "svmparam/sv_param_class.h"
 
 namespace exportFiles {
 
 namespace {
-
-std::string localPath(const QString& path)
-{
-    return path.toLocal8Bit().toStdString();
-}
 
 // Notes the file before it is written. A file that is there already and cannot be read
 // is not written at all: its bytes could not be given back.
@@ -70,11 +66,6 @@ QString withTrailingSlash(const QString& path)
     return path.endsWith('/') ? path : path + '/';
 }
 
-QString lastPathComponent(const QString& path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
 QString exportFolderPath(const QString& directory, const QDateTime& when)
 {
     return withTrailingSlash(directory) + "import" + when.toString("yyyyMMddhhmmss");
@@ -83,17 +74,17 @@ QString exportFolderPath(const QString& directory, const QDateTime& when)
 // The time stamp is the last 14 characters of the folder's name.
 QString paramFilePath(const QString& folder)
 {
-    return withTrailingSlash(folder) + "caliresult" + lastPathComponent(folder).right(14) + ".xml";
+    return withTrailingSlash(folder) + "caliresult" + directoryFiling::fileNamePart(folder).right(14) + ".xml";
 }
 
 QString mosaicFilePath(const QString& folder)
 {
-    return withTrailingSlash(folder) + lastPathComponent(folder) + ".jpg";
+    return withTrailingSlash(folder) + directoryFiling::fileNamePart(folder) + ".jpg";
 }
 
 QString pictureCopyPath(const QString& folder, const QString& source)
 {
-    return withTrailingSlash(folder) + lastPathComponent(source);
+    return withTrailingSlash(folder) + directoryFiling::fileNamePart(source);
 }
 
 bool makeFolder(const QString& path, ExportRecord& record)
@@ -109,14 +100,14 @@ bool makeFolder(const QString& path, ExportRecord& record)
 
 bool writeParamFile(const QString& path, ExportRecord& record)
 {
-    return noteBeforeWrite(path, record) && SV_s32SaveParam(localPath(path)) == 0;
+    return noteBeforeWrite(path, record) && SV_s32SaveParam(directoryFiling::enginePath(path)) == 0;
 }
 
 bool paramFileReadsBack(const QString& path)
 {
     InnerSV_SvmParamClass scratch;
     const bool bReadPattern = false;
-    return scratch.InnerSV_s32ReadFromXml(localPath(path), &bReadPattern) == 0;
+    return scratch.InnerSV_s32ReadFromXml(directoryFiling::enginePath(path), &bReadPattern) == 0;
 }
 
 bool copyPicture(const QString& source, const QString& folder, ExportRecord& record)
@@ -137,7 +128,7 @@ bool writeMosaic(const cv::Mat* mosaic, const QString& path, ExportRecord& recor
         return false;
     }
     try {
-        return cv::imwrite(localPath(path), *mosaic);
+        return cv::imwrite(directoryFiling::enginePath(path), *mosaic);
     } catch (const cv::Exception&) {
         return false;
     }

@@ -31,8 +31,6 @@ struct ExportRecord {
 };
 
 QString withTrailingSlash(const QString& path);
-// The text after the last "/".
-QString lastPathComponent(const QString& path);
 QString exportFolderPath(const QString& directory, const QDateTime& when);
 QString paramFilePath(const QString& folder);
 QString mosaicFilePath(const QString& folder);
