@@ -17,6 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "cornerAssist.h"
+#include "exportFiles.h"
 #include "sv_types.h"
 
 class QAbstractButton;
@@ -122,6 +123,17 @@ public:
     void showTabViews(int tab);
     void switchTabUnlessZoomed(int tab);
 
+    // Save and export. Each step notes in `written` what it wrote, so that a failed export
+    // takes back exactly that.
+    int exportResults(QString directory);
+    void makeExportFolder(QString& path, exportFiles::ExportRecord& written);
+    int saveCalibXml(const QString& folder, exportFiles::ExportRecord& written);
+    int copyCameraPictures(const QString& folder, exportFiles::ExportRecord& written);
+    int saveSvmImage(const QString& folder, exportFiles::ExportRecord& written);
+    bool removeFolderTree(const QString& path);
+    // True when the caller may go on: nothing unsaved, saved, or discarded.
+    bool askSaveChanges();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -129,10 +141,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     // In the order of the page's slot table, which is each slot's index in the meta-object.
     void on_btn_open_clicked();
+    void on_btn_save_clicked();
     void on_tabWidget_adjust_currentChanged(int index);
     void on_comboBox_backView_currentTextChanged(const QString& text);
     void on_comboBox_frontView_currentTextChanged(const QString& text);
@@ -172,7 +186,6 @@ private:
     FileWidgets cameraFiles(int channel);
     void clearViewPoints(int channel);
 
-    bool askSaveChanges();
     void importScannedDirectory();
     void leaveOpenWithoutImport(bool hadVehicleSize, const SV_VEHICLE_SIZE_S& earlierSize);
     void changeCameraPicture(int channel, const QString& text);

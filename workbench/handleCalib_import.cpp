@@ -12,12 +12,6 @@
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
 
-// Stands in for the unsaved-changes prompt until Save exists.
-bool handleCalib::askSaveChanges()
-{
-    return true;
-}
-
 // The unit choice stays in effect even when the directory chooser is cancelled.
 void handleCalib::on_btn_open_clicked()
 {

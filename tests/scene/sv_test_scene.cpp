@@ -51,6 +51,13 @@ cv::Point2d CameraWorldToVehicleCm(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehic
     }
 }
 
+cv::Point2d HalfVehicleSeenBy(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle)
+{
+    const bool side = s32Ch == SV_ENUM_CAMERA_LEFT || s32Ch == SV_ENUM_CAMERA_RIGHT;
+    const cv::Point2d half(vehicle.s32Width / 2.0, vehicle.s32Length / 2.0);
+    return side ? cv::Point2d(half.y, half.x) : half;
+}
+
 std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, int32_t s32Ch,
                                              const SV_VEHICLE_SIZE_S& vehicle,
                                              const std::vector<cv::Point2d>& groundCm)
@@ -74,14 +81,11 @@ std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, in
 
 std::vector<cv::Point2d> CornerBoardGroundPoints(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double boardCm)
 {
-    // Half the vehicle across the camera's view and along it, in the camera's ground frame.
-    const bool side = s32Ch == SV_ENUM_CAMERA_LEFT || s32Ch == SV_ENUM_CAMERA_RIGHT;
-    const double across = (side ? vehicle.s32Length : vehicle.s32Width) / 2.0;
-    const double along = (side ? vehicle.s32Width : vehicle.s32Length) / 2.0;
-    const double nearX = across;
-    const double farX = across + boardCm;
-    const double nearY = along;
-    const double farY = along + boardCm;
+    const cv::Point2d half = HalfVehicleSeenBy(s32Ch, vehicle);
+    const double nearX = half.x;
+    const double farX = half.x + boardCm;
+    const double nearY = half.y;
+    const double farY = half.y + boardCm;
     const cv::Point2d cameraFrame[8] = {{-farX, farY},  {-nearX, farY}, {nearX, farY},  {farX, farY},
                                         {farX, nearY},  {nearX, nearY}, {-nearX, nearY}, {-farX, nearY}};
     const double unit = UnitPerCm(vehicle);

@@ -23,6 +23,10 @@ double UnitPerCm(const SV_VEHICLE_SIZE_S& vehicle);
 cv::Point3f VehicleToCameraWorld(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double xCm, double yCm);
 cv::Point2d CameraWorldToVehicleCm(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double wx, double wy);
 
+// Half the vehicle across the camera's view (x) and from its centre to the vehicle line the
+// camera faces (y), in the camera's ground frame, cm.
+cv::Point2d HalfVehicleSeenBy(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle);
+
 // Fisheye projection of vehicle ground points (cm) into the camera's picture.
 std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, int32_t s32Ch,
                                              const SV_VEHICLE_SIZE_S& vehicle,
