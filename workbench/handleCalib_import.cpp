@@ -18,6 +18,7 @@ void handleCalib::on_btn_open_clicked()
     if (!askSaveChanges()) {
         return;
     }
+    leaveZoomBeforeImport();
     setTabWidgetsEnabled(false, true);
     notImported = true;
     SV_VEHICLE_SIZE_S earlierSize{};
@@ -130,6 +131,7 @@ void handleCalib::on_comboBox_configure_currentTextChanged(const QString& text)
     if (notImported) {
         return;
     }
+    leaveZoomBeforeImport();
     if (SV_s32InitParam(directoryFiling::enginePath(findFilePath(xmlFiles, text))) == -1) {
         return;
     }
