@@ -15,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "directoryFiling.h"
+#include "pictureScale.h"
 #include "sv_engine.h"
 #include "tagPoints.h"
 #include "ui_handleCalib.h"
@@ -41,6 +42,34 @@ public:
 
 }  // namespace
 
+// A magnified region is left first: the points are mapped against the camera picture, which
+// must be shown to give the mapping its size.
+void handleCalib::on_btn_autoSelectPoint_pressed()
+{
+    if (pointsInZoom) {
+        leaveZoom(false);
+    }
+    const QSize shown = shownPictureSize();
+    if (!pictureScale::hasShownSize(shown)) {
+        showInfoBox(pictureScale::noShownPictureText(), "Warning");
+        return;
+    }
+    const std::optional<TagDetection> detection = detectTags();
+    if (!detection) {
+        return;
+    }
+    if (detection->outcome == tagPoints::DetectOutcome::Detected) {
+        for (const auto& [view, corners] : detection->corners) {
+            setTagPoints(view, corners, shown);
+        }
+        requestRepaint();
+    }
+    const QString report = tagPoints::detectReport(viewDetectFlags, detection->outcome);
+    if (!report.isEmpty()) {
+        showInfoBox(report, "Detect Result");
+    }
+}
+
 // The bytes are in R, G, B order under the BGR format, as the tag selector has always
 // been given them: it only weighs red and blue the other way round in its gray picture.
 SV_IMAGE_S handleCalib::readAutoSelectFrame(const QString& path)
@@ -62,6 +91,25 @@ SV_IMAGE_S handleCalib::readAutoSelectFrame(const QString& path)
     frame.s32Width = picture.cols;
     frame.s32Height = picture.rows;
     return frame;
+}
+
+// The points are in the coordinates of the camera picture that label_resultView shows.
+QSize handleCalib::shownPictureSize() const
+{
+    return ui->label_resultView->pixmap(Qt::ReturnByValue).size();
+}
+
+void handleCalib::setTagPoints(int view, const SV_TAG_POINTS_S& corners, const QSize& shown)
+{
+    const tagPoints::ViewTagPoints points =
+        tagPoints::shownTagPoints(corners, shown, pictureScale::cameraPictureSize(view));
+    if (!points.allFound) {
+        viewDetectFlags[view] = false;
+    }
+    for (int slot = 0; slot < kPointCount; ++slot) {
+        setCalibPoint(view, slot, points.points[slot].x(), points.points[slot].y());
+    }
+    orderDetectedPoints(view);
 }
 
 void handleCalib::orderDetectedPoints(int view)

@@ -228,6 +228,18 @@ GroundTexture ColourChecker(double cellCm)
     };
 }
 
+GroundTexture CornerBoards(const SV_VEHICLE_SIZE_S& vehicle, double boardCm, cv::Vec3b board, cv::Vec3b ground)
+{
+    const double halfWidth = vehicle.s32Width / 2.0;
+    const double halfLength = vehicle.s32Length / 2.0;
+    return [=](double xCm, double yCm) {
+        const double x = std::abs(xCm);
+        const double y = std::abs(yCm);
+        const bool onBoard = x >= halfWidth && x < halfWidth + boardCm && y >= halfLength && y < halfLength + boardCm;
+        return onBoard ? board : ground;
+    };
+}
+
 GroundTexture WithDecal(GroundTexture base, const cv::Mat& picture, cv::Point2d originCm, cv::Point2d uAxisCm,
                         cv::Point2d vAxisCm)
 {

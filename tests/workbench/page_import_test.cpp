@@ -68,18 +68,6 @@ bool viewPointsAre(handleCalib& page, int channel, float value)
     return true;
 }
 
-// Records the next message box whose title is `title` and closes it with its button.
-std::shared_ptr<DialogWait> answerBoxTitled(const QString& title, QString* text)
-{
-    return answerNextDialog(
-        [title](QWidget* dialog) { return qobject_cast<QMessageBox*>(dialog) != nullptr && dialog->windowTitle() == title; },
-        [text](QWidget* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            *text = box->text();
-            box->buttons().first()->click();
-        });
-}
-
 // One picture per camera, 64 x 36, and the scene's parameter file (300 x 700 cm).
 void makeFourCameras(FixtureDirectory& dir)
 {
@@ -242,7 +230,7 @@ private slots:
         QVERIFY(child<QLineEdit>(page, "lineEdit_directory")->text().isEmpty());
         // The guard Save and Calibrate run first refuses.
         QString warning;
-        auto box = answerBoxTitled("Warning", &warning);
+        auto box = pagefixture::answerMessageBox("Warning", QString(), &warning);
         QVERIFY(!page.checkImported("No file imported!"));
         QVERIFY(box->answered);
         QCOMPARE(warning, QString("No file imported!"));
@@ -281,7 +269,7 @@ private slots:
         QString refusal;
         auto unitBox = pagefixture::answerUnitBox(Unit::Metric);
         auto chooser = pagefixture::answerDirectoryChooser(path, [&dir] { dir.reset(); });
-        auto box = answerBoxTitled("Warning", &refusal);
+        auto box = pagefixture::answerMessageBox("Warning", QString(), &refusal);
         child<QPushButton>(page, "btn_open")->click();
         QVERIFY(unitBox->answered && chooser->answered && box->answered);
         QCOMPARE(refusal, QString("This directory is incorrect!\nLack of pictures!"));
