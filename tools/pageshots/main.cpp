@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -17,6 +19,7 @@
 
 #include "calibrationToolMainWindow.h"
 #include "handleCalib.h"
+#include "modal_answer.h"
 #include "page_fixture.h"
 #include "sv_engine.h"
 
@@ -49,15 +52,21 @@ std::vector<QPoint> shownBoardCorners(handleCalib& page)
     return corners;
 }
 
+// The File tab's picture choice moved from "car_l.jpg" and so on to `stem`_l.jpg and so on.
+void choosePictures(handleCalib& page, const QString& stem)
+{
+    for (const char* combo : {"comboBox_leftView", "comboBox_rightView", "comboBox_frontView", "comboBox_backView"}) {
+        auto* box = pagefixture::child<QComboBox>(page, combo);
+        box->setCurrentText(stem + box->currentText().mid(box->currentText().lastIndexOf('_')));
+    }
+}
+
 // The File tab's picture choice moved to the board pictures, then the AVM tab on the front
 // camera with its eight points clicked on the board corners.
 bool markBoardCorners(Session& s)
 {
     handleCalib& page = s.shown.page();
-    for (const char* combo : {"comboBox_leftView", "comboBox_rightView", "comboBox_frontView", "comboBox_backView"}) {
-        auto* box = pagefixture::child<QComboBox>(page, combo);
-        box->setCurrentText(QString("board") + box->currentText().mid(3));
-    }
+    choosePictures(page, "board");
     if (!pagefixture::enterAvmTab(page)) {
         return false;
     }
@@ -107,6 +116,25 @@ bool releaseSelection(Session& s)
     return !pagefixture::child<QComboBox>(page, "comboBox_view")->isEnabled();
 }
 
+// Out of the zoom, the tag pictures chosen on the File tab, and one press of Auto Select
+// Point on the AVM tab, shown on the front camera; any "Detect Result" box fails the step.
+bool autoSelectPoints(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    QTest::keyClick(&page, Qt::Key_Escape);
+    pagefixture::child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
+    choosePictures(page, "tags");
+    if (!pagefixture::enterAvmTab(page)) {
+        return false;
+    }
+    QTest::keyClick(&page, Qt::Key_F11);
+    auto report = pagefixture::answerMessageBox("Detect Result");
+    pagefixture::settleLayouts();
+    QTest::mouseClick(pagefixture::child<QPushButton>(page, "btn_autoSelectPoint"), Qt::LeftButton);
+    report->cancel();
+    return !report->answered && pagefixture::child<QLineEdit>(page, "lineEdit_point8")->text() == "Completed";
+}
+
 // Later steps build on the earlier ones; add new ones at the end.
 const std::vector<Step> kSteps = {
     {"start", [](Session&) { return true; }},
@@ -115,6 +143,7 @@ const std::vector<Step> kSteps = {
     {"avm-eight-marks", markBoardCorners},
     {"avm-selecting", startSelection},
     {"avm-zoomed", releaseSelection},
+    {"avm-auto-select", autoSelectPoints},
 };
 
 const QList<QSize> kDefaultSizes = {QSize(1422, 872), QSize(1600, 900), QSize(1920, 1080)};
@@ -204,6 +233,7 @@ int main(int argc, char* argv[])
     }
     pagefixture::FixtureDirectory pictures;
     if (!pictures.addScenePictures("car") || !pictures.addBoardPictures("board") ||
+        !pictures.addTagPictures("tags") ||
         !pictures.addParameterFile("scene.xml")) {
         QTextStream(stderr) << "cannot write the picture directory\n";
         return 1;
