@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "adjustSteps.h"
 #include "lengthFields.h"
 #include "pictureScale.h"
 
@@ -135,6 +136,19 @@ QString resultMessage(const std::vector<SV_CALI_STATUS_S>& statuses)
         if (status.s32Chn >= SV_ENUM_CAMERA_LEFT && status.s32Chn <= SV_ENUM_CAMERA_BACK) {
             text += QString(kStatusNames[status.s32Chn]) + statusText(status.s32Status);
         }
+    }
+    return text;
+}
+
+QString allPointsText(const ViewPoints& points)
+{
+    QString text;
+    for (int view = 0; view < 4; ++view) {
+        text += QString("picture%1:").arg(view + 1);
+        for (const auto& point : points[view]) {
+            text += QString("(%1,%2) ").arg(adjustSteps::valueText(point[0]), adjustSteps::valueText(point[1]));
+        }
+        text += "\n\n";
     }
     return text;
 }

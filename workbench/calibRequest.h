@@ -55,6 +55,10 @@ std::vector<SV_CALI_REQUEST_S> calibRequests(const QStringList& viewItems, const
 // The "Calibration Result" text: the headline, then one line for each entry of channel 0..3.
 QString resultMessage(const std::vector<SV_CALI_STATUS_S>& statuses);
 
+// The listing of all 32 points: "picture<n>:" and "(x,y) " for each of its points (six
+// significant digits), then a blank line, for the four views.
+QString allPointsText(const ViewPoints& points);
+
 }  // namespace calibRequest
 
 #endif

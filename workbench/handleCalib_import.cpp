@@ -76,6 +76,7 @@ void handleCalib::importScannedDirectory()
     showCameraParam(ui->comboBox_adjustView->currentIndex());
     renderSvmImage(false);
     showImportedImages();
+    saveDefaultParam();
     notImported = false;
     setTabWidgetsEnabled(true, true);
 }
@@ -141,6 +142,7 @@ void handleCalib::on_comboBox_configure_currentTextChanged(const QString& text)
     }
     showCameraParam(ui->comboBox_adjustView->currentIndex());
     reloadCameraImages();
+    saveDefaultParam();
 }
 
 void handleCalib::on_comboBox_backView_currentTextChanged(const QString& text)
