@@ -16,6 +16,7 @@
 #include "page_fixture.h"
 #include "sv_engine.h"
 
+using pagefixture::answerBoxTitled;
 using pagefixture::child;
 using pagefixture::comboItems;
 using pagefixture::setAllPoints;
@@ -66,18 +67,6 @@ bool viewPointsAre(handleCalib& page, int channel, float value)
         }
     }
     return true;
-}
-
-// Records the next message box whose title is `title` and closes it with its button.
-std::shared_ptr<DialogWait> answerBoxTitled(const QString& title, QString* text)
-{
-    return answerNextDialog(
-        [title](QWidget* dialog) { return qobject_cast<QMessageBox*>(dialog) != nullptr && dialog->windowTitle() == title; },
-        [text](QWidget* dialog) {
-            auto* box = qobject_cast<QMessageBox*>(dialog);
-            *text = box->text();
-            box->buttons().first()->click();
-        });
 }
 
 // One picture per camera, 64 x 36, and the scene's parameter file (300 x 700 cm).
