@@ -1,6 +1,9 @@
 #include "calibrationToolMainWindow.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
+
+#include "handleCalib.h"
 
 #include "ui_calibrationToolMainWindow.h"
 
@@ -47,6 +50,13 @@ void calibrationToolMainWindow::mouseMoveEvent(QMouseEvent* event)
         move(pos() + event->globalPos() - dragPos);
         dragPos = event->globalPos();
     }
+}
+
+// The close button and the window system's close both come here: unsaved results are
+// offered for saving first, and "Cancle" keeps the window open.
+void calibrationToolMainWindow::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(ui->widget->askSaveChanges());
 }
 
 void calibrationToolMainWindow::on_btn_min_clicked()

@@ -13,16 +13,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
+#include "cornerAssist.h"
+#include "exportFiles.h"
 #include "sv_types.h"
 
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class SV_AutoSelectPoint;
 class calibrationExampleDialog;
@@ -104,20 +108,73 @@ public:
     int applyCameraParam();
     void applyAdjustPanel();
 
+    // Calibration points and their marks.
+    bool currentViewHasPicture() const;
+    void setCalibPoint(int view, int index, int x, int y);
+    void showPointStates(int view);
+    void refreshCurrentViewPoints();
+    void setPointAt(int x, int y, int index);
+    void setCurrentPoint(int x, int y);
+    void rescalePoints();
+    QPoint pictureToScreen(int x, int y) const;
+    QPoint screenToPicture(const QPoint& screen) const;
+    void mapPointsForZoom(int view, bool entering);
+    static QRect rectFromCorners(const QPoint& a, const QPoint& b);
+    void setSelectLeftBoard(int a, int b);
+    bool hasZoomPoints() const;
+
+    // Zoom and assisted corner detection.
+    bool zoomToRect(const QRect& rect);
+    // Back to the camera picture; Escape also moves One Point on to the next point.
+    void leaveZoom(bool toNextPoint);
+    void applyBoardCorners();
+    cv::Mat detectOneCorner(const cv::Mat& picture);
+    cv::Mat detectBoardCorners(const cv::Mat& picture);
+    void sortBoardCorners(const std::vector<cv::Point>& polygon, bool left);
+    void sampleDialogKey(int key);
+    void showSampleDialog();
+
+    // Page input and tab switching.
+    void showTabViews(int tab);
+    void switchTabUnlessZoomed(int tab);
+
+    // Save and export. Each step notes in `written` what it wrote, so that a failed export
+    // takes back exactly that.
+    int exportResults(QString directory);
+    void makeExportFolder(QString& path, exportFiles::ExportRecord& written);
+    int saveCalibXml(const QString& folder, exportFiles::ExportRecord& written);
+    int copyCameraPictures(const QString& folder, exportFiles::ExportRecord& written);
+    int saveSvmImage(const QString& folder, exportFiles::ExportRecord& written);
+    bool removeFolderTree(const QString& path);
+    // True when the caller may go on: nothing unsaved, saved, or discarded.
+    bool askSaveChanges();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
     // In the order of the page's slot table, which is each slot's index in the meta-object.
     void on_btn_open_clicked();
+    void on_btn_save_clicked();
     void sv_setLineEditTextOfDefaultValue(int id);
     void setLineEditTextOfAdjustSub(int id);
     void setLineEditTextOfAdjustAdd(int id);
     void slotForAdjustValueChange();
     void on_comboBox_adjustView_currentIndexChanged(int index);
+    void on_tabWidget_adjust_currentChanged(int index);
     void on_comboBox_backView_currentTextChanged(const QString& text);
     void on_comboBox_frontView_currentTextChanged(const QString& text);
     void on_comboBox_leftView_currentTextChanged(const QString& text);
     void on_comboBox_rightView_currentTextChanged(const QString& text);
     void on_comboBox_configure_currentTextChanged(const QString& text);
     void on_btn_calibrate_clicked();
+    void on_comboBox_view_currentIndexChanged(int index);
     void on_lineEdit_grids_editingFinished();
     void on_lineEdit_innerW_returnPressed();
     void on_lineEdit_innerH_returnPressed();
@@ -125,6 +182,11 @@ private slots:
     void on_checkBox_backView_clicked();
     void on_checkBox_leftView_clicked();
     void on_checkBox_rightView_clicked();
+    void on_checkBox_autoSelectPoint_clicked();
+    void on_checkBox_autoSelectFourPoint_clicked();
+    void on_horizontalSlider_threshold_valueChanged(int value);
+    void on_btn_thresholdSub_clicked();
+    void on_btn_thresholdAdd_clicked();
 
 private:
     friend class HandleCalibTest;
@@ -148,12 +210,24 @@ private:
     FileWidgets cameraFiles(int channel);
     void clearViewPoints(int channel);
 
-    bool askSaveChanges();
     void importScannedDirectory();
     void leaveOpenWithoutImport(bool hadVehicleSize, const SV_VEHICLE_SIZE_S& earlierSize);
     void changeCameraPicture(int channel, const QString& text);
     ViewItem viewItem(int channel);
     void rebuildViewListFromCheckBox();
+
+    static QPoint pictureOffset(const QLabel& label);
+    static bool pressHitsPicture(const QLabel& label, const QPoint& screen);
+    void leaveZoomBeforeImport();
+    bool showsSelectionFrame() const;
+    void drawSelectionFrame();
+    void drawPointMarks();
+    bool runAssistant(cv::Mat (handleCalib::*assistant)(const cv::Mat&), const QPixmap& magnified);
+    void applyAssistantResult();
+    void setThresholdFromFinder(int value);
+    void showNextSingleCamera(const QPoint& screen);
+    void pickOnResultView(const QMouseEvent& event);
+    void selectPointOrCamera(int key);
 
     QStringList viewItems() const;
     QSize shownPictureSize() const;
@@ -201,13 +275,23 @@ private:
     std::vector<cv::Point2f> detectedCorners;
     calibrationExampleDialog* exampleDialog = nullptr;
     int32_t selectionMode = 1;
-    cv::Point leftBoardCorners[4];
-    cv::Point rightBoardCorners[4];
+    cornerAssist::BoardCorners leftBoardCorners{};
+    cornerAssist::BoardCorners rightBoardCorners{};
     bool selectLeftBoard = true;
     int32_t threshold = 120;
     SV_AutoSelectPoint* tagSelector = nullptr;
     bool viewDetectFlags[kViewCount] = {true, true, true, true};
     int32_t regionMode = 2;
+
+    // Width of the camera picture that rescalePoints last saw in label_resultView.
+    std::optional<float> lastPictureWidth;
+    // The camera the next click on label_singleView shows on the File tab.
+    std::optional<int32_t> singleViewCamera;
+    // The last zoom's assistant was refused by the vision library: nothing of it is applied.
+    bool assistantFailed = false;
+    // The selection that label_resultView shows framed, and the pixmap it was drawn on.
+    QRect framedBand;
+    qint64 framedPixmap = 0;
 };
 
 #endif

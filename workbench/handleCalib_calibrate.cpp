@@ -29,7 +29,8 @@ public:
 }  // namespace
 
 // Sizes that are no length, and a view without a shown picture to map the points from,
-// are refused before anything is calibrated. The result is reported and shown on the
+// are refused before anything is calibrated. The magnified points go back to the camera
+// picture first. The result is reported and shown on the
 // Adjust tab whatever the engine says.
 void handleCalib::on_btn_calibrate_clicked()
 {
@@ -46,6 +47,9 @@ void handleCalib::on_btn_calibrate_clicked()
     if (!sizes.refusal.isEmpty()) {
         showInfoBox(sizes.refusal, "Warning");
         return;
+    }
+    if (pointsInZoom) {
+        leaveZoom(false);
     }
     const QSize shown = shownPictureSize();
     if (!pictureScale::hasShownSize(shown)) {

@@ -12,18 +12,13 @@
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
 
-// Stands in for the unsaved-changes prompt until Save exists.
-bool handleCalib::askSaveChanges()
-{
-    return true;
-}
-
 // The unit choice stays in effect even when the directory chooser is cancelled.
 void handleCalib::on_btn_open_clicked()
 {
     if (!askSaveChanges()) {
         return;
     }
+    leaveZoomBeforeImport();
     setTabWidgetsEnabled(false, true);
     notImported = true;
     SV_VEHICLE_SIZE_S earlierSize{};
@@ -137,6 +132,7 @@ void handleCalib::on_comboBox_configure_currentTextChanged(const QString& text)
     if (notImported) {
         return;
     }
+    leaveZoomBeforeImport();
     if (SV_s32InitParam(directoryFiling::enginePath(findFilePath(xmlFiles, text))) == -1) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include <expat.h>
 #include <opencv2/core.hpp>
 
 #include "sv_param_class.h"
@@ -121,40 +122,52 @@ bool InnerSV_ReadFileText(const std::string& path, std::string& text)
     return !in.bad();
 }
 
-// Deepest element nesting of XML text: every "<name" opens a level that "</name>" or "/>"
-// closes; declarations and comments ("<?", "<!") open none.
-size_t InnerSV_XmlDepth(const std::string& text)
+// Nesting depth while expat walks the text; deeper content is refused before the storage's
+// recursive parser could run out of stack on it. A parameter file nests three levels deep.
+struct InnerSV_XmlCheck {
+    XML_Parser parser;
+    size_t depth;
+};
+
+constexpr size_t kMaxXmlDepth = 4096;
+
+void XMLCALL InnerSV_XmlElementStart(void* pUser, const XML_Char*, const XML_Char**)
 {
-    size_t depth = 0;
-    size_t deepest = 0;
-    for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
-        const char next = open + 1 < text.size() ? text[open + 1] : '\0';
-        const size_t close = text.find('>', open);
-        if (next == '/') {
-            depth -= (depth > 0);
-        } else if (next != '?' && next != '!' && !(close != std::string::npos && text[close - 1] == '/')) {
-            deepest = std::max(deepest, ++depth);
-        }
+    auto* pCheck = static_cast<InnerSV_XmlCheck*>(pUser);
+    if (++pCheck->depth > kMaxXmlDepth) {
+        XML_StopParser(pCheck->parser, XML_FALSE);
     }
-    return deepest;
 }
 
-// The storage's parser recurses once per nesting level and runs out of stack on deeply
-// nested content. XML nesting is measured; in the other formats every level opens with one
-// of these characters (flow sequences and maps, YAML's compact "- - x" and "a: b: x"), so
-// their count bounds the depth. A parameter file nests three levels deep.
-bool InnerSV_NestsTooDeep(const std::string& text)
+void XMLCALL InnerSV_XmlElementEnd(void* pUser, const XML_Char*)
 {
-    constexpr size_t kMaxDepth = 4096;
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && text[first] == '<') {
-        return InnerSV_XmlDepth(text) > kMaxDepth;
+    --static_cast<InnerSV_XmlCheck*>(pUser)->depth;
+}
+
+// The storage's XML parser dereferences null on some malformed text (text that ends inside a
+// tag: a file cut short, NUL bytes) instead of raising an error, and its YAML and JSON parsers
+// are not needed. It gets only text that expat finds well-formed, read as UTF-8 whatever the
+// text declares, so NUL bytes and wide encodings never pass.
+bool InnerSV_IsWellFormedXml(const std::string& text)
+{
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    if (parser == nullptr) {
+        return false;
     }
-    size_t openers = 0;
-    for (char c : text) {
-        openers += (c == '[' || c == '{' || c == '-' || c == ':');
-    }
-    return openers > kMaxDepth;
+    InnerSV_XmlCheck check{parser, 0};
+    XML_SetUserData(parser, &check);
+    XML_SetElementHandler(parser, InnerSV_XmlElementStart, InnerSV_XmlElementEnd);
+    constexpr size_t kChunk = size_t{1} << 20;
+    bool bWellFormed = true;
+    size_t at = 0;
+    do {
+        const size_t length = std::min(kChunk, text.size() - at);
+        const bool bFinal = (at + length == text.size());
+        bWellFormed = XML_Parse(parser, text.data() + at, static_cast<int>(length), bFinal) == XML_STATUS_OK;
+        at += length;
+    } while (bWellFormed && at < text.size());
+    XML_ParserFree(parser);
+    return bWellFormed;
 }
 
 bool InnerSV_WriteFileText(const std::string& path, const std::string& text)
@@ -179,7 +192,7 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadFromXml(const std::string& path, c
         std::cout << "InnerSV_s32ReadFromXml" << ":Read " << path << " failed" << std::endl;
         return SV_ERR_OPEN_READ;
     }
-    if (InnerSV_NestsTooDeep(text)) {
+    if (!InnerSV_IsWellFormedXml(text)) {
         return -1;
     }
     int32_t s32Ret = -1;

@@ -10,7 +10,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
+#include "sv_engine.h"
+#include "sv_state.h"
 #include "svmparam/sv_param_class.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +101,8 @@ std::string Nested(const std::string& open, const std::string& close, int depth)
 
 const char* const kGoodK = "504.9 0 991.2 0 479.5 549.7 0 0 1";
 
+void FillDistinctValues(InnerSV_SvmParamClass& param);
+
 class ParamFile : public testing::Test {
 protected:
     void SetUp() override
@@ -123,6 +128,15 @@ protected:
         InnerSV_SvmParamClass param;
         Init(param);
         EXPECT_EQ(param.InnerSV_s32WriteToXml(path), 0);
+        return ReadText(path);
+    }
+
+    // A file written by the system from FillDistinctValues, as text.
+    std::string DistinctFileText(InnerSV_SvmParamClass& written)
+    {
+        Init(written);
+        FillDistinctValues(written);
+        EXPECT_EQ(written.InnerSV_s32WriteToXml(path), 0);
         return ReadText(path);
     }
 
@@ -552,6 +566,250 @@ TEST_F(ParamFile, DamagedContentFailsWithoutEndingTheProgram)
     }
 }
 
+// The same nodes in another format of the storage: valid parameter content that is not XML.
+void CopyNode(cv::FileStorage& out, const std::string& name, const cv::FileNode& node)
+{
+    if (node.isMap() && !node["rows"].isNone() && !node["data"].isNone()) {
+        cv::Mat matrix;
+        node >> matrix;
+        cv::write(out, name, matrix);
+    } else if (node.isMap()) {
+        out << name << "{";
+        for (const cv::FileNode& child : node) {
+            CopyNode(out, child.name(), child);
+        }
+        out << "}";
+    } else if (node.isSeq()) {
+        out << name << "[:";
+        for (const cv::FileNode& item : node) {
+            out << static_cast<int>(item);
+        }
+        out << "]";
+    } else if (node.isInt()) {
+        cv::write(out, name, static_cast<int>(node));
+    } else {
+        cv::write(out, name, static_cast<double>(node));
+    }
+}
+
+std::string InFormat(const std::string& xml, int format)
+{
+    cv::FileStorage in(xml, cv::FileStorage::READ | cv::FileStorage::MEMORY);
+    cv::FileStorage out(".txt", cv::FileStorage::WRITE | cv::FileStorage::MEMORY | format);
+    for (const cv::FileNode& node : in.root()) {
+        CopyNode(out, node.name(), node);
+    }
+    const std::string text = out.releaseAndGetString();
+    // What makes the content valid: the storage itself reads the same parameters from it.
+    cv::Mat k;
+    cv::Mat kInXml;
+    cv::FileStorage(text, cv::FileStorage::READ | cv::FileStorage::MEMORY)["CameraParam3"]["K"] >> k;
+    in["CameraParam3"]["K"] >> kInXml;
+    EXPECT_EQ(k.total(), 9u);
+    EXPECT_EQ(cv::norm(k, kInXml, cv::NORM_INF), 0.0);
+    return text;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string WithByteAt(std::string text, size_t at, char byte)
+{
+    text[at] = byte;
+    return text;
+}
+
+// The file that first showed the storage's parser dereferencing null: a declaration cut
+// short by NUL bytes, then a damaged root name and an ordinary start.
+std::string DeclarationWithNulBytes()
+{
+    std::string text = std::string("<?xml version=") + std::string(8, '\0') + "<open#v_storage\xc1";
+    text += "\n<VehicleSize>\n  280 660</VehicleSize>\n<CameraParam0>\n";
+    text += "  <K type_id=\"opencv-matrix\">\n    <rows>9</rows>\n    <cols>1</cols>\n";
+    return text.substr(0, 144);
+}
+
+// A file the system wrote whose first matrix attribute holds a '<' and a '?'; the storage
+// alone takes it for a matrix.
+std::string DamagedTypeId(const std::string& written)
+{
+    const std::string typeId = "type_id=\"opencv-matrix\"";
+    std::string text = written;
+    return text.replace(text.find(typeId), typeId.size(), "type_id=\"o<\xa3?cv-matrix\"");
+}
+
+// Well-formed UTF-16 for expat left to itself, NUL bytes for the storage.
+std::string AsUtf16(const std::string& written)
+{
+    std::string wide = "\xff\xfe";
+    for (char c : ReplaceAll(written, "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>")) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+struct ContentCase {
+    const char* name;
+    std::function<std::string(const std::string&)> edit;
+    bool bAccepted;
+};
+
+std::vector<ContentCase> ContentCases()
+{
+    return {
+        {"NUL byte first", [](const std::string& t) { return WithByteAt(t, 0, '\0'); }, false},
+        {"NUL byte in a tag name", [](const std::string& t) { return WithByteAt(t, t.find("<Distortion") + 5, '\0'); },
+         false},
+        {"NUL byte in the data", [](const std::string& t) { return WithByteAt(t, t.find("</data>") - 1, '\0'); },
+         false},
+        {"NUL byte last", [](const std::string& t) { return t + '\0'; }, false},
+        {"'<' inside an attribute value",
+         [](const std::string& t) { return ReplaceAll(t, "opencv-matrix", "opencv<matrix"); }, false},
+        {"an unclosed tag",
+         [](const std::string& t) { return ReplaceElement(t, "DiplayRegion0", "", "<DiplayRegion0>150"); }, false},
+        {"a tag without its closing bracket",
+         [](const std::string& t) { return ReplaceAll(t, "<K type_id=\"opencv-matrix\">", "<K type_id=\"opencv\""); },
+         false},
+        {"mismatched tags",
+         [](const std::string& t) { return ReplaceElement(t, "DiplayRegion0", "", "<DiplayRegion0>1</Diplay>"); },
+         false},
+        {"an undeclared entity",
+         [](const std::string& t) {
+             return ReplaceElement(t, "DiplayRegion0", "", "<DiplayRegion0>&nbsp;150</DiplayRegion0>");
+         },
+         false},
+        {"UTF-16, declared and with its byte order mark", AsUtf16, false},
+        {"YAML with the same parameters",
+         [](const std::string& t) { return InFormat(t, cv::FileStorage::FORMAT_YAML); }, false},
+        {"JSON with the same parameters",
+         [](const std::string& t) { return InFormat(t, cv::FileStorage::FORMAT_JSON); }, false},
+        {"100,000 nested elements",
+         [](const std::string& t) {
+             return ReplaceAll(t, "</opencv_storage>", Nested("<a>", "</a>", 100000) + "</opencv_storage>");
+         },
+         false},
+        {"4097 levels with the root",
+         [](const std::string& t) {
+             return ReplaceAll(t, "</opencv_storage>", Nested("<a>", "</a>", 4096) + "</opencv_storage>");
+         },
+         false},
+        {"4096 levels with the root",
+         [](const std::string& t) {
+             return ReplaceAll(t, "</opencv_storage>", Nested("<a>", "</a>", 4095) + "</opencv_storage>");
+         },
+         true},
+        {"as written", [](const std::string& t) { return t; }, true},
+        {"CRLF line ends", [](const std::string& t) { return ReplaceAll(t, "\n", "\r\n"); }, true},
+        {"a UTF-8 byte order mark", [](const std::string& t) { return "\xef\xbb\xbf" + t; }, true},
+        {"comments",
+         [](const std::string& t) {
+             return ReplaceAll(ReplaceAll(t, "<opencv_storage>", "<!-- edited by hand -->\n<opencv_storage>"),
+                               "<DiplayRegion0>", "<!-- was 150 --><DiplayRegion0>");
+         },
+         true},
+        {"extra unknown nodes",
+         [](const std::string& t) {
+             return ReplaceAll(ReplaceAll(t, "</BackwardTrace>", "<Note>front</Note></BackwardTrace>"),
+                               "</opencv_storage>", "<Workshop><Bay>3</Bay></Workshop>\n</opencv_storage>");
+         },
+         true},
+    };
+}
+
+// Only text that expat finds well-formed reaches the storage; the rest fails with -1 and no
+// line, and the engine falls back to the defaults.
+TEST_F(ParamFile, OnlyWellFormedXmlIsRead)
+{
+    InnerSV_SvmParamClass written;
+    const std::string distinct = DistinctFileText(written);
+    const std::vector<std::string> files = {DefaultFileText(), distinct};
+    for (const ContentCase& c : ContentCases()) {
+        for (size_t f = 0; f < files.size(); ++f) {
+            SCOPED_TRACE(std::string(c.name) + (f == 0 ? ", defaults" : ", distinct values"));
+            InnerSV_SvmParamClass param;
+            std::string output;
+            const int32_t ret = Read(param, c.edit(files[f]), true, &output);
+            EXPECT_EQ(param.bInitialized, c.bAccepted);
+            if (!c.bAccepted) {
+                EXPECT_EQ(ret, -1);
+                EXPECT_EQ(output, "");
+            } else {
+                EXPECT_EQ(ret, 0);
+                if (f == 1) {
+                    ExpectSameValues(written, param);
+                }
+            }
+        }
+    }
+}
+
+// Files that ended the program inside the storage's parser before the text was checked:
+// the two first reported and what the fuzz target found, with a half-copied written file.
+std::vector<std::pair<std::string, std::string>> CrashingFiles(const std::string& written)
+{
+    const std::string typeId = "type_id=";
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"a declaration cut short by NUL bytes", DeclarationWithNulBytes()},
+        {"'<' and '?' inside an attribute value", DamagedTypeId(written)},
+        {"a written file cut after its first type_id=", written.substr(0, written.find(typeId) + typeId.size())},
+    };
+    for (const auto& entry : fs::directory_iterator(fs::path(SV_TEST_DATA_DIR) / "param_file_crashes")) {
+        files.emplace_back(entry.path().filename().string(), ReadText(entry.path()));
+    }
+    return files;
+}
+
+TEST_F(ParamFile, FilesThatCrashedTheParserReadAsFailureAndGiveTheDefaults)
+{
+    const std::vector<std::pair<std::string, std::string>> files = CrashingFiles(DefaultFileText());
+    ASSERT_GT(files.size(), 3u);
+    for (const auto& [name, text] : files) {
+        SCOPED_TRACE(name);
+        for (const bool bReadPattern : {false, true}) {
+            InnerSV_SvmParamClass param;
+            std::string output;
+            EXPECT_EQ(Read(param, text, bReadPattern, &output), -1);
+            EXPECT_EQ(output, "");
+            EXPECT_FALSE(param.bInitialized);
+            EXPECT_EQ(param.pWriteStorage, nullptr);
+        }
+
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(SV_s32InitParam(path), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "InnerSV_Init end");
+        ASSERT_NE(g_pSvmParam, nullptr);
+        EXPECT_TRUE(g_pSvmParam->bInitialized);
+        EXPECT_EQ(g_pSvmParam->pReadStorage, nullptr);
+        SV_VEHICLE_SIZE_S vehicle{};
+        ASSERT_EQ(SV_s32GetVehicleSize(&vehicle), 0);
+        EXPECT_EQ(vehicle.s32Width, 280);
+        EXPECT_EQ(vehicle.s32Length, 660);
+        SV_s32DeinitParam();
+    }
+}
+
+// A file cut anywhere before its root element closes: 25 of these cuts (right after an
+// attribute's '=') ended the program before the text was checked.
+TEST_F(ParamFile, EveryCutOfAWrittenFileFailsQuietly)
+{
+    const std::string written = DefaultFileText();
+    const size_t complete = written.find("</opencv_storage>") + std::strlen("</opencv_storage>");
+    for (size_t length = 0; length < complete; ++length) {
+        InnerSV_SvmParamClass param;
+        std::string output;
+        ASSERT_EQ(Read(param, written.substr(0, length), false, &output), -1) << length;
+        ASSERT_EQ(output, "") << length;
+    }
+    InnerSV_SvmParamClass param;
+    EXPECT_EQ(Read(param, written.substr(0, complete), false), 0);
+}
+
 // The content of one element replaced by a value of another kind: content the parser takes.
 std::string WithValueReplaced(std::string text, std::mt19937& random)
 {
@@ -594,10 +852,7 @@ std::string WithBytesEdited(std::string text, std::mt19937& random)
 TEST_F(ParamFile, MutatedFilesNeverEndTheProgram)
 {
     InnerSV_SvmParamClass written;
-    Init(written);
-    FillDistinctValues(written);
-    ASSERT_EQ(written.InnerSV_s32WriteToXml(path), 0);
-    const std::string good = ReadText(path);
+    const std::string good = DistinctFileText(written);
 
     std::mt19937 random(20261215);
     for (int i = 0; i < 600; ++i) {

@@ -51,6 +51,13 @@ cv::Point2d CameraWorldToVehicleCm(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehic
     }
 }
 
+cv::Point2d HalfVehicleSeenBy(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle)
+{
+    const bool side = s32Ch == SV_ENUM_CAMERA_LEFT || s32Ch == SV_ENUM_CAMERA_RIGHT;
+    const cv::Point2d half(vehicle.s32Width / 2.0, vehicle.s32Length / 2.0);
+    return side ? cv::Point2d(half.y, half.x) : half;
+}
+
 std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, int32_t s32Ch,
                                              const SV_VEHICLE_SIZE_S& vehicle,
                                              const std::vector<cv::Point2d>& groundCm)
@@ -74,14 +81,11 @@ std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, in
 
 std::vector<cv::Point2d> CornerBoardGroundPoints(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double boardCm)
 {
-    // Half the vehicle across the camera's view and along it, in the camera's ground frame.
-    const bool side = s32Ch == SV_ENUM_CAMERA_LEFT || s32Ch == SV_ENUM_CAMERA_RIGHT;
-    const double across = (side ? vehicle.s32Length : vehicle.s32Width) / 2.0;
-    const double along = (side ? vehicle.s32Width : vehicle.s32Length) / 2.0;
-    const double nearX = across;
-    const double farX = across + boardCm;
-    const double nearY = along;
-    const double farY = along + boardCm;
+    const cv::Point2d half = HalfVehicleSeenBy(s32Ch, vehicle);
+    const double nearX = half.x;
+    const double farX = half.x + boardCm;
+    const double nearY = half.y;
+    const double farY = half.y + boardCm;
     const cv::Point2d cameraFrame[8] = {{-farX, farY},  {-nearX, farY}, {nearX, farY},  {farX, farY},
                                         {farX, nearY},  {nearX, nearY}, {-nearX, nearY}, {-farX, nearY}};
     const double unit = UnitPerCm(vehicle);
@@ -221,6 +225,18 @@ GroundTexture ColourChecker(double cellCm)
         const bool dark = ((i + j) & 1) != 0;
         const auto hue = static_cast<uchar>(((i * 37 + j * 91) % 7 + 7) % 7 * 30);
         return dark ? cv::Vec3b(30, static_cast<uchar>(hue / 2), 60) : cv::Vec3b(200, static_cast<uchar>(hue + 40), 230);
+    };
+}
+
+GroundTexture CornerBoards(const SV_VEHICLE_SIZE_S& vehicle, double boardCm, cv::Vec3b board, cv::Vec3b ground)
+{
+    const double halfWidth = vehicle.s32Width / 2.0;
+    const double halfLength = vehicle.s32Length / 2.0;
+    return [=](double xCm, double yCm) {
+        const double x = std::abs(xCm);
+        const double y = std::abs(yCm);
+        const bool onBoard = x >= halfWidth && x < halfWidth + boardCm && y >= halfLength && y < halfLength + boardCm;
+        return onBoard ? board : ground;
     };
 }
 

@@ -23,6 +23,10 @@ double UnitPerCm(const SV_VEHICLE_SIZE_S& vehicle);
 cv::Point3f VehicleToCameraWorld(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double xCm, double yCm);
 cv::Point2d CameraWorldToVehicleCm(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double wx, double wy);
 
+// Half the vehicle across the camera's view (x) and from its centre to the vehicle line the
+// camera faces (y), in the camera's ground frame, cm.
+cv::Point2d HalfVehicleSeenBy(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle);
+
 // Fisheye projection of vehicle ground points (cm) into the camera's picture.
 std::vector<cv::Point2d> ProjectGroundPoints(const SV_CAMERA_PARAM_S& camera, int32_t s32Ch,
                                              const SV_VEHICLE_SIZE_S& vehicle,
@@ -51,6 +55,9 @@ SV_CAMERA_PARAM_S TruthCamera(int32_t s32Ch);
 GroundTexture Uniform(cv::Vec3b colour);
 // A coloured checker of square cells, distinct hue per cell so seams and offsets show.
 GroundTexture ColourChecker(double cellCm);
+// The four square boards of CornerBoardGroundPoints (side boardCm, diagonally outside the
+// vehicle's corners) in one colour on a ground of another.
+GroundTexture CornerBoards(const SV_VEHICLE_SIZE_S& vehicle, double boardCm, cv::Vec3b board, cv::Vec3b ground);
 // Draws a picture on the ground: its pixel (col, row) covers origin + col/cols * uAxis + row/rows * vAxis;
 // everything else falls through to the base texture.
 GroundTexture WithDecal(GroundTexture base, const cv::Mat& picture, cv::Point2d originCm, cv::Point2d uAxisCm,

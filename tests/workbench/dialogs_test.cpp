@@ -134,10 +134,13 @@ private slots:
         handleCalib page;
         QStringList order;
         answerNextModal([&order](QWidget* modal) {
-            order << focusedButtonText();
-            for (int i = 0; i < 4; ++i) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            // Shown is not yet focused: activation arrives later, the later the slower the build.
+            if (QTest::qWaitForWindowActive(modal)) {
                 order << focusedButtonText();
+                for (int i = 0; i < 4; ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    order << focusedButtonText();
+                }
             }
             modal->close();
         });

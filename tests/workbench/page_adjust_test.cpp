@@ -17,7 +17,6 @@
 #include "page_fixture.h"
 #include "sv_engine.h"
 
-using pagefixture::answerBoxTitled;
 using pagefixture::child;
 using pagefixture::FixtureDirectory;
 using pagefixture::Unit;
@@ -81,7 +80,7 @@ QString enterText(handleCalib& page, const QString& edit, const QString& text)
 {
     child<QLineEdit>(page, edit)->setText(text);
     QString shown;
-    auto box = answerBoxTitled("Warning", &shown);
+    auto box = pagefixture::answerMessageBox("Warning", QString(), &shown);
     QTest::keyClick(child<QLineEdit>(page, edit), Qt::Key_Return);
     box->cancel();
     return shown;
@@ -91,7 +90,7 @@ QString enterText(handleCalib& page, const QString& edit, const QString& text)
 QString clickButton(handleCalib& page, const QString& button)
 {
     QString shown;
-    auto box = answerBoxTitled("Warning", &shown);
+    auto box = pagefixture::answerMessageBox("Warning", QString(), &shown);
     {
         const pagefixture::QuietStdout quiet;
         child<QPushButton>(page, button)->click();
@@ -330,7 +329,9 @@ private slots:
         QVERIFY(sameTranslations(engineBlock(SV_ENUM_CAMERA_FRONT), before[SV_ENUM_CAMERA_FRONT], 2.0));
 
         // A new Open resets the engine's length, and the same text applies again.
+        auto discard = pagefixture::answerMessageBox("Warning", "No");
         openPlain(page);
+        QVERIFY(discard->answered);
         enterText(page, "lineEdit_innerW", "330");
         QVERIFY(sameTranslations(engineBlock(SV_ENUM_CAMERA_BACK), before[SV_ENUM_CAMERA_BACK], 2.0));
         QCOMPARE(engineVehicle().s32Length, 330);

@@ -21,7 +21,6 @@
 #include "page_fixture.h"
 #include "sv_engine.h"
 
-using pagefixture::answerBoxTitled;
 using pagefixture::child;
 using pagefixture::FixtureDirectory;
 using pagefixture::scene;
@@ -42,14 +41,34 @@ QSize shownPictureSize(handleCalib& page)
     return child<QLabel>(page, "label_resultView")->pixmap(Qt::ReturnByValue).size();
 }
 
-// The camera's eight board corners, where they are in the shown picture.
+// The camera's eight board corners, where the shown picture shows them.
+std::vector<QPointF> shownBoardCorners(handleCalib& page, int channel)
+{
+    std::vector<QPointF> shown;
+    for (const cv::Point2d& corner : pagefixture::boardCorners(channel)) {
+        shown.push_back(pagefixture::shownPosition(corner, shownPictureSize(page)));
+    }
+    return shown;
+}
+
+// The points set as they are shown, without the rounding of a click.
 void setTruePoints(handleCalib& page, int channel)
 {
-    const QSize shown = shownPictureSize(page);
-    const std::vector<cv::Point2d> corners = pagefixture::boardCornersInPicture(channel);
+    const std::vector<QPointF> corners = shownBoardCorners(page, channel);
     for (int j = 0; j < 8; ++j) {
-        HandleCalibAccess::calibPoints(page)[channel][j][0] = static_cast<float>(corners[j].x * shown.width() / 1920);
-        HandleCalibAccess::calibPoints(page)[channel][j][1] = static_cast<float>(corners[j].y * shown.height() / 1080);
+        HandleCalibAccess::calibPoints(page)[channel][j][0] = static_cast<float>(corners[j].x());
+        HandleCalibAccess::calibPoints(page)[channel][j][1] = static_cast<float>(corners[j].y());
+    }
+}
+
+// As an operator does: F9 to F12 for the camera, then each point chosen and clicked.
+void clickTruePoints(handleCalib& page, int channel)
+{
+    QTest::keyClick(&page, Qt::Key(Qt::Key_F9 + channel));
+    const std::vector<QPointF> corners = shownBoardCorners(page, channel);
+    for (int j = 0; j < 8; ++j) {
+        child<QComboBox>(page, "comboBox_point")->setCurrentIndex(j);
+        pagefixture::clickPicture(page, corners[j].toPoint());
     }
 }
 
@@ -65,7 +84,7 @@ SV_CAMERA_PARAM_S engineBlock(int32_t channel)
 double groundReprojectionError(int channel, const SV_CAMERA_PARAM_S& block)
 {
     const pagefixture::Scene& s = scene();
-    const std::vector<cv::Point2d> corners = svtest::CornerBoardGroundPoints(channel, s.vehicle, s.boardCm);
+    const std::vector<cv::Point2d> corners = svtest::CornerBoardGroundPoints(channel, s.vehicle, pagefixture::kBoardCm);
     const auto [left, right] = std::minmax_element(corners.begin(), corners.end(),
                                                    [](cv::Point2d a, cv::Point2d b) { return a.x < b.x; });
     const auto [bottom, top] = std::minmax_element(corners.begin(), corners.end(),
@@ -134,14 +153,13 @@ class PageCalibrateTest : public QObject
     Q_OBJECT
 
 private:
-    FixtureDirectory sceneDir;
+    FixtureDirectory boardDir;  // the board pictures and the scene's parameter file
 
     // The scene's directory opened, on the AVM tab with the left camera's picture shown.
     void openOnAvmTab(handleCalib& page, Unit unit = Unit::Metric)
     {
-        QVERIFY(pagefixture::open(page, unit, sceneDir.path()));
-        child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabAvm);
-        page.showCameraImage();
+        QVERIFY(pagefixture::open(page, unit, boardDir.path()));
+        QVERIFY(pagefixture::enterAvmTab(page));
         pagefixture::settleLayouts();
         QVERIFY(!shownPictureSize(page).isEmpty());
     }
@@ -158,8 +176,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(sceneDir.addScenePictures("car"));
-        QVERIFY(sceneDir.addParameterFile("scene.xml"));
+        QVERIFY(boardDir.addBoardPictures("board"));
+        QVERIFY(boardDir.addParameterFile("scene.xml"));
     }
 
     void init()
@@ -167,11 +185,18 @@ private slots:
         SV_s32DeinitParam();
     }
 
-    void calibratesTheFourCamerasFromTheBoardCorners()
+    // The points clicked at the board corners as shown, in the order of the camera list.
+    void calibratesTheFourCamerasFromClickedCorners()
     {
         pagefixture::ShownMainWindow shown;
         handleCalib& page = shown.page();
-        openWithBoardCorners(page);
+        openOnAvmTab(page);
+        for (int channel = 0; channel < 4; ++channel) {
+            clickTruePoints(page, channel);
+            for (int j = 0; j < 8; ++j) {
+                QCOMPARE(HandleCalibAccess::pointEdits(page)[j]->text(), QString("Completed"));
+            }
+        }
 
         const CalibrateOutcome outcome = clickCalibrate(page);
 
@@ -195,6 +220,36 @@ private slots:
         QCOMPARE(SV_s32GetVehicleSize(&vehicle), 0);
         QCOMPARE(vehicle.s32Width, scene().vehicle.s32Width);
         QCOMPARE(vehicle.s32Length, scene().vehicle.s32Length);
+    }
+
+    // The magnified points of the current view go back to the camera picture first.
+    void leavesTheZoomBeforeMapping()
+    {
+        pagefixture::ShownMainWindow shown;
+        handleCalib& page = shown.page();
+        openWithBoardCorners(page);
+        const std::vector<QPointF> corners = shownBoardCorners(page, SV_ENUM_CAMERA_LEFT);
+        QRect leftBoard;
+        for (int j : {0, 1, 6, 7}) {
+            leftBoard |= QRect(corners[j].toPoint(), QSize(1, 1));
+        }
+        leftBoard.adjust(-20, -20, 20, 20);
+        pagefixture::ctrlDrag(page, leftBoard.topLeft(), leftBoard.bottomRight());
+        QVERIFY(HandleCalibAccess::pointsInZoom(page));
+        QVERIFY(pagefixture::calibPoint(page, SV_ENUM_CAMERA_LEFT, 0) != corners[0]);
+
+        const CalibrateOutcome outcome = clickCalibrate(page);
+
+        QCOMPARE(outcome.text, kAllFinished);
+        QVERIFY(!HandleCalibAccess::pointsInZoom(page));
+        QVERIFY(!HandleCalibAccess::zoomActive(page));
+        QVERIFY(child<QComboBox>(page, "comboBox_view")->isEnabled());
+        // Whole shown pixels, as a click gives them.
+        for (int j = 0; j < 8; ++j) {
+            const QPointF back = pagefixture::calibPoint(page, SV_ENUM_CAMERA_LEFT, j);
+            QVERIFY2(QLineF(back, corners[j]).length() < 1.5, qPrintable(QString("point %1").arg(j + 1)));
+        }
+        QVERIFY(groundReprojectionError(SV_ENUM_CAMERA_LEFT, engineBlock(SV_ENUM_CAMERA_LEFT)) < 3.0);
     }
 
     // A camera the engine does not calibrate keeps its block, which is also its Default.
@@ -267,7 +322,7 @@ private slots:
         QFETCH(int, regionMode);
         handleCalib page;
         HandleCalibAccess::regionMode(page) = -7;
-        QVERIFY(pagefixture::open(page, Unit::Metric, sceneDir.path()));
+        QVERIFY(pagefixture::open(page, Unit::Metric, boardDir.path()));
         for (const QString& box : uncheck) {
             child<QCheckBox>(page, box)->click();
         }
@@ -395,7 +450,7 @@ private slots:
     void defaultsAreTheLoadedValuesAfterOpen()
     {
         handleCalib page;
-        QVERIFY(pagefixture::open(page, Unit::Metric, sceneDir.path()));
+        QVERIFY(pagefixture::open(page, Unit::Metric, boardDir.path()));
         verifyDefaultsAreTheBlocks(page);
         QCOMPARE(HandleCalibAccess::defaultParams(page)[SV_ENUM_CAMERA_FRONT][0],
                  scene().cameras[SV_ENUM_CAMERA_FRONT].Rotate[0]);
@@ -405,7 +460,7 @@ private slots:
     void defaultsFollowTheConfiguration()
     {
         FixtureDirectory dir;
-        QVERIFY(dir.addScenePictures("car"));
+        QVERIFY(dir.addBoardPictures("board"));
         QVERIFY(dir.addParameterFile("a.xml"));
         QVERIFY(dir.addFile("b.xml", "not a parameter file"));
         handleCalib page;
@@ -431,12 +486,10 @@ private slots:
         points[3][7][0] = 1234.5678f;
         points[3][7][1] = 0.1f;
         QString text;
-        QString title;
-        auto box = answerBoxTitled("", &text, &title);
+        auto box = pagefixture::answerMessageBox("All Point", QString(), &text);
         page.showAllPoints(points);
         box->cancel();
         const QString zeros = QString("(0,0) ");
-        QCOMPARE(title, QString("All Point"));
         QCOMPARE(text, "picture1:(960.5,540.25) " + zeros.repeated(7) + "\n\n" +
                            "picture2:" + zeros.repeated(8) + "\n\n" + "picture3:" + zeros.repeated(8) + "\n\n" +
                            "picture4:" + zeros.repeated(7) + "(1234.57,0.1) \n\n");

@@ -108,8 +108,13 @@ private slots:
         child<QLabel>(page, "label_singleView")->resize(400, 300);
         auto* result = child<QLabel>(page, "label_resultView");
         result->setGeometry(0, 0, 500, 500);
-        child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(tab);
-        child<QComboBox>(page, "comboBox_view")->setCurrentIndex(view);
+        {
+            // Only the display operation: the tab's and the camera list's own slots stay out of it.
+            const QSignalBlocker tabSlot(child<QTabWidget>(page, "tabWidget_adjust"));
+            const QSignalBlocker viewSlot(child<QComboBox>(page, "comboBox_view"));
+            child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(tab);
+            child<QComboBox>(page, "comboBox_view")->setCurrentIndex(view);
+        }
 
         page.showCameraImage();
 
@@ -238,7 +243,11 @@ private slots:
         QVERIFY(dir.addPlainPicture("car_l.jpg"));
         auto page = pagefixture::showPage();
         QVERIFY(pagefixture::open(*page, Unit::Metric, dir.path()));
-        child<QTabWidget>(*page, "tabWidget_adjust")->setCurrentIndex(tab);
+        if (tab == handleCalib::TabAvm) {
+            QVERIFY(pagefixture::enterAvmTab(*page));
+        } else {
+            child<QTabWidget>(*page, "tabWidget_adjust")->setCurrentIndex(tab);
+        }
 
         page->toggleGrid(key);
         QCOMPARE(HandleCalibAccess::showGrid(*page), toggles);
@@ -335,10 +344,10 @@ private slots:
         QCOMPARE(all, HandleCalibAccess::svmPixmap(*page).toImage().convertToFormat(QImage::Format_RGB888));
         QCOMPARE(selected, HandleCalibAccess::singleViewPixmap(*page).toImage().convertToFormat(QImage::Format_RGB888));
         // The AVM tab keeps label_resultView for the camera picture.
-        result->clear();
-        child<QTabWidget>(*page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabAvm);
+        QVERIFY(pagefixture::enterAvmTab(*page));
+        const qint64 cameraPicture = result->pixmap(Qt::ReturnByValue).cacheKey();
         page->showSvmImage(true);
-        QVERIFY(result->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(result->pixmap(Qt::ReturnByValue).cacheKey(), cameraPicture);
     }
 
     void refreshWaitsForAnImport()

@@ -16,7 +16,6 @@
 #include "page_fixture.h"
 #include "sv_engine.h"
 
-using pagefixture::answerBoxTitled;
 using pagefixture::child;
 using pagefixture::comboItems;
 using pagefixture::setAllPoints;
@@ -231,7 +230,7 @@ private slots:
         QVERIFY(child<QLineEdit>(page, "lineEdit_directory")->text().isEmpty());
         // The guard Save and Calibrate run first refuses.
         QString warning;
-        auto box = answerBoxTitled("Warning", &warning);
+        auto box = pagefixture::answerMessageBox("Warning", QString(), &warning);
         QVERIFY(!page.checkImported("No file imported!"));
         QVERIFY(box->answered);
         QCOMPARE(warning, QString("No file imported!"));
@@ -270,7 +269,7 @@ private slots:
         QString refusal;
         auto unitBox = pagefixture::answerUnitBox(Unit::Metric);
         auto chooser = pagefixture::answerDirectoryChooser(path, [&dir] { dir.reset(); });
-        auto box = answerBoxTitled("Warning", &refusal);
+        auto box = pagefixture::answerMessageBox("Warning", QString(), &refusal);
         child<QPushButton>(page, "btn_open")->click();
         QVERIFY(unitBox->answered && chooser->answered && box->answered);
         QCOMPARE(refusal, QString("This directory is incorrect!\nLack of pictures!"));

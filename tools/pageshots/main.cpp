@@ -3,8 +3,12 @@
 // <output>/<width>x<height>-<nn>-<step>.png, for every window size given.
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under Xvfb).
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -14,6 +18,7 @@
 #include "calibrationToolMainWindow.h"
 #include "handleCalib.h"
 #include "page_fixture.h"
+#include "sv_engine.h"
 
 namespace {
 
@@ -28,11 +33,88 @@ struct Step {
     std::function<bool(Session&)> run;
 };
 
+QLabel* resultView(handleCalib& page)
+{
+    return pagefixture::child<QLabel>(page, "label_resultView");
+}
+
+// The front camera's board corners where label_resultView shows them.
+std::vector<QPoint> shownBoardCorners(handleCalib& page)
+{
+    const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
+    std::vector<QPoint> corners;
+    for (const cv::Point2d& corner : pagefixture::boardCorners(SV_ENUM_CAMERA_FRONT)) {
+        corners.push_back(pagefixture::shownPosition(corner, shown).toPoint());
+    }
+    return corners;
+}
+
+// The File tab's picture choice moved to the board pictures, then the AVM tab on the front
+// camera with its eight points clicked on the board corners.
+bool markBoardCorners(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    for (const char* combo : {"comboBox_leftView", "comboBox_rightView", "comboBox_frontView", "comboBox_backView"}) {
+        auto* box = pagefixture::child<QComboBox>(page, combo);
+        box->setCurrentText(QString("board") + box->currentText().mid(3));
+    }
+    if (!pagefixture::enterAvmTab(page)) {
+        return false;
+    }
+    QTest::keyClick(&page, Qt::Key_F11);
+    const std::vector<QPoint> corners = shownBoardCorners(page);
+    for (int i = 0; i < 8; ++i) {
+        pagefixture::child<QComboBox>(page, "comboBox_point")->setCurrentIndex(i);
+        pagefixture::settleLayouts();
+        QTest::mouseClick(resultView(page), Qt::LeftButton, Qt::NoModifier,
+                          pagefixture::labelPosition(*resultView(page), corners[i]));
+    }
+    return pagefixture::child<QLineEdit>(page, "lineEdit_point8")->text() == "Completed";
+}
+
+// The region around the left board, with Four Point chosen.
+QRect leftBoardRegion(handleCalib& page)
+{
+    const std::vector<QPoint> corners = shownBoardCorners(page);
+    QRect region(corners[0], corners[0]);
+    for (int point : {1, 6, 7}) {
+        region |= QRect(corners[point], corners[point]);
+    }
+    return region.adjusted(-15, -15, 15, 15);
+}
+
+bool startSelection(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    auto* fourPoint = pagefixture::child<QCheckBox>(page, "checkBox_autoSelectFourPoint");
+    QTest::mouseClick(fourPoint, Qt::LeftButton, Qt::NoModifier, QPoint(10, fourPoint->height() / 2));
+    const QRect region = leftBoardRegion(page);
+    QLabel* label = resultView(page);
+    QTest::mousePress(label, Qt::LeftButton, Qt::ControlModifier, pagefixture::labelPosition(*label, region.topLeft()));
+    const QPoint end = pagefixture::labelPosition(*label, region.bottomRight());
+    QMouseEvent move(QEvent::MouseMove, end, label->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
+    QApplication::sendEvent(label, &move);
+    return fourPoint->isChecked();
+}
+
+bool releaseSelection(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    QLabel* label = resultView(page);
+    QTest::mouseRelease(label, Qt::LeftButton, Qt::ControlModifier,
+                        pagefixture::labelPosition(*label, leftBoardRegion(page).bottomRight()));
+    return !pagefixture::child<QComboBox>(page, "comboBox_view")->isEnabled();
+}
+
 // Later steps build on the earlier ones; add new ones at the end.
 const std::vector<Step> kSteps = {
     {"start", [](Session&) { return true; }},
     {"file-after-open",
      [](Session& s) { return pagefixture::open(s.shown.page(), pagefixture::Unit::Metric, s.pictures.path()); }},
+    {"avm-eight-marks", markBoardCorners},
+    {"avm-selecting", startSelection},
+    {"avm-zoomed", releaseSelection},
 };
 
 const QList<QSize> kDefaultSizes = {QSize(1422, 872), QSize(1600, 900), QSize(1920, 1080)};
@@ -121,7 +203,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     pagefixture::FixtureDirectory pictures;
-    if (!pictures.addScenePictures("car") || !pictures.addParameterFile("scene.xml")) {
+    if (!pictures.addScenePictures("car") || !pictures.addBoardPictures("board") ||
+        !pictures.addParameterFile("scene.xml")) {
         QTextStream(stderr) << "cannot write the picture directory\n";
         return 1;
     }
