@@ -143,10 +143,13 @@ void handleCalib::on_lineEdit_grids_editingFinished()
     refreshSvmImages(true);
 }
 
-// Whole centimetres of 1 to 2000; a longer length shows the limit instead, and a length of
-// 0 or less, or no number, is refused with a box.
+// Whole centimetres of 1 to 2000; an empty edit is passed over, a longer length shows the
+// limit instead, and a length of 0 or less, or no number, is refused with a box.
 bool handleCalib::readAdjustLength(QLineEdit* edit, lengthFields::Field field, int32_t* centimetres)
 {
+    if (edit->text().isEmpty()) {
+        return false;
+    }
     const bool imperial = unitType == unitRules::kImperial;
     const lengthFields::WholeLength length =
         lengthFields::fieldLength(edit->text(), unitType, unitRules::ImperialSum::Double);
@@ -179,8 +182,7 @@ void handleCalib::storeVehicleSize(const SV_VEHICLE_SIZE_S& size)
 void handleCalib::on_lineEdit_innerW_returnPressed()
 {
     int32_t length = 0;
-    if (ui->lineEdit_innerW->text().isEmpty() ||
-        !readAdjustLength(ui->lineEdit_innerW, lengthFields::Field::Length, &length)) {
+    if (!readAdjustLength(ui->lineEdit_innerW, lengthFields::Field::Length, &length)) {
         return;
     }
     SV_VEHICLE_SIZE_S vehicle{};
@@ -206,8 +208,7 @@ void handleCalib::on_lineEdit_innerW_returnPressed()
 void handleCalib::on_lineEdit_innerH_returnPressed()
 {
     int32_t width = 0;
-    if (ui->lineEdit_innerH->text().isEmpty() ||
-        !readAdjustLength(ui->lineEdit_innerH, lengthFields::Field::Width, &width)) {
+    if (!readAdjustLength(ui->lineEdit_innerH, lengthFields::Field::Width, &width)) {
         return;
     }
     SV_VEHICLE_SIZE_S vehicle{};

@@ -361,6 +361,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fieldAfter");
         QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << false << "" << "" << "";
         QTest::newRow("2500 cm") << false << "2500" << "2000" << "";
         QTest::newRow("1000 in") << true << "1000" << "787.402" << "";
         QTest::newRow("infinite") << false << "inf" << "2000" << "";
