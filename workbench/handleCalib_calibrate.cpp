@@ -29,9 +29,9 @@ public:
 }  // namespace
 
 // Sizes that are no length, and a view without a shown picture to map the points from,
-// are refused before anything is calibrated. The magnified points go back to the camera
-// picture first. The result is reported and shown on the
-// Adjust tab whatever the engine says.
+// are refused before anything is calibrated; magnified points go back to the camera
+// picture first. The result is reported and shown on the Adjust tab whatever the engine
+// says.
 void handleCalib::on_btn_calibrate_clicked()
 {
     if (!checkImported("No file imported!") || !checkCalibPoints()) {
