@@ -9,5 +9,6 @@
 #include "sv_tags.h"
 #include "sv_calibrate.h"
 #include "sv_render.h"
+#include "svmparam/sv_param_file.h"
 
 #endif

@@ -10,6 +10,7 @@
 #include <opencv2/core.hpp>
 
 #include "sv_param_class.h"
+#include "sv_param_file.h"
 
 namespace {
 
@@ -28,6 +29,24 @@ constexpr ParamCompRule kParamCompRules[4] = {
     {3, -10.0, 10.0},
     {3, -10.0, 10.0},
 };
+
+}  // namespace
+
+// The reader's range check applied to a block in memory.
+int32_t SV_s32CheckCameraParam(const SV_CAMERA_PARAM_S* pstParam)
+{
+    const double* apf64Fields[4] = {pstParam->K, pstParam->Distortion, pstParam->Rotate, pstParam->Translate};
+    for (int32_t comp = COMP_K; comp <= COMP_TRANSLATE; ++comp) {
+        const ParamCompRule& rule = kParamCompRules[comp];
+        const cv::Mat values(rule.s32Elements, 1, CV_64FC1, const_cast<double*>(apf64Fields[comp]));
+        if (!cv::checkRange(values, true, nullptr, rule.f64Lowest, rule.f64Limit)) {
+            return -1;
+        }
+    }
+    return 0;
+}
+
+namespace {
 
 std::string InnerSV_NodeName(const char* pcLiteral, int32_t s32Index)
 {

@@ -25,6 +25,10 @@
 using pagefixture::calibPoint;
 using pagefixture::child;
 using pagefixture::clickPicture;
+using pagefixture::ctrlDrag;
+using pagefixture::ctrlPress;
+using pagefixture::ctrlRelease;
+using pagefixture::dragTo;
 using pagefixture::FixtureDirectory;
 using pagefixture::isMarkRed;
 using pagefixture::resultPicture;
@@ -36,36 +40,6 @@ namespace {
 QPoint inLabel(handleCalib& page, const QPoint& picturePoint)
 {
     return pagefixture::labelPosition(*resultView(page), picturePoint);
-}
-
-// A move with the left button held, as a drag delivers it.
-void dragTo(QWidget* widget, const QPoint& position)
-{
-    QMouseEvent move(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
-                     Qt::ControlModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
-// An operator's press comes after the event loop has run, when the layout has put the
-// view label back where it shows the picture.
-void ctrlPress(handleCalib& page, const QPoint& picturePoint)
-{
-    pagefixture::settleLayouts();
-    QTest::mousePress(resultView(page), Qt::LeftButton, Qt::ControlModifier, inLabel(page, picturePoint));
-}
-
-void ctrlRelease(handleCalib& page, const QPoint& picturePoint)
-{
-    pagefixture::settleLayouts();
-    QTest::mouseRelease(resultView(page), Qt::LeftButton, Qt::ControlModifier, inLabel(page, picturePoint));
-}
-
-// Ctrl+drag from one picture point to another.
-void ctrlDrag(handleCalib& page, const QPoint& from, const QPoint& to)
-{
-    ctrlPress(page, from);
-    dragTo(resultView(page), inLabel(page, to));
-    ctrlRelease(page, to);
 }
 
 void setPoint(handleCalib& page, int index, const QPoint& picturePoint)
