@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "adjustSteps.h"
 #include "lengthFields.h"
 #include "pictureScale.h"
 
@@ -90,18 +91,19 @@ PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points)
     return {regionModeOf(viewItems), balanced ? QString() : text};
 }
 
-CalibSizes calibSizes(double widthCm, double lengthCm, double boardCm, bool imperial)
+CalibSizes calibSizes(const QString& width, const QString& length, const QString& board, int32_t unitType)
 {
     using lengthFields::Field;
-    const std::pair<Field, double> fields[3] = {
-        {Field::Width, widthCm}, {Field::Length, lengthCm}, {Field::BoardSize, boardCm}};
+    const std::pair<Field, const QString&> fields[3] = {
+        {Field::Width, width}, {Field::Length, length}, {Field::BoardSize, board}};
     int32_t whole[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const lengthFields::WholeLength length = lengthFields::wholeLength(fields[i].second);
-        if (length.verdict != lengthFields::Verdict::Valid) {
-            return {lengthFields::refusalText(fields[i].first, imperial), {0, 0}, 0};
+        const lengthFields::WholeLength checked =
+            lengthFields::fieldLength(fields[i].second, unitType, unitRules::ImperialSum::Float);
+        if (checked.verdict != lengthFields::Verdict::Valid) {
+            return {lengthFields::refusalText(fields[i].first, unitType == unitRules::kImperial), {0, 0}, 0};
         }
-        whole[i] = length.centimetres;
+        whole[i] = checked.centimetres;
     }
     return {QString(), {whole[0], whole[1]}, whole[2]};
 }
@@ -134,6 +136,19 @@ QString resultMessage(const std::vector<SV_CALI_STATUS_S>& statuses)
         if (status.s32Chn >= SV_ENUM_CAMERA_LEFT && status.s32Chn <= SV_ENUM_CAMERA_BACK) {
             text += QString(kStatusNames[status.s32Chn]) + statusText(status.s32Status);
         }
+    }
+    return text;
+}
+
+QString allPointsText(const ViewPoints& points)
+{
+    QString text;
+    for (int view = 0; view < 4; ++view) {
+        text += QString("picture%1:").arg(view + 1);
+        for (const auto& point : points[view]) {
+            text += QString("(%1,%2) ").arg(adjustSteps::valueText(point[0]), adjustSteps::valueText(point[1]));
+        }
+        text += "\n\n";
     }
     return text;
 }

@@ -35,7 +35,7 @@ struct PointCheck {
 };
 PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points);
 
-// The width, length and board size fields in centimetres before truncation (any double):
+// The width, length and board size fields' texts, read in the unit as Calibrate reads them:
 // refusal is empty and the sizes hold whole centimetres when all three are valid, else it is
 // the information box text for the first field that is not.
 struct CalibSizes {
@@ -43,7 +43,7 @@ struct CalibSizes {
     SV_VEHICLE_SIZE_S vehicle;
     int32_t boardSize;
 };
-CalibSizes calibSizes(double widthCm, double lengthCm, double boardCm, bool imperial);
+CalibSizes calibSizes(const QString& width, const QString& length, const QString& board, int32_t unitType);
 
 // Four requests in channel order with the eight points in picture pixels (needs
 // pictureScale::hasShownSize(shown); pictures by channel): SV_ENUM_CALI_U8P for a view whose
@@ -54,6 +54,10 @@ std::vector<SV_CALI_REQUEST_S> calibRequests(const QStringList& viewItems, const
 
 // The "Calibration Result" text: the headline, then one line for each entry of channel 0..3.
 QString resultMessage(const std::vector<SV_CALI_STATUS_S>& statuses);
+
+// The listing of all 32 points: "picture<n>:" and "(x,y) " for each of its points (six
+// significant digits), then a blank line, for the four views.
+QString allPointsText(const ViewPoints& points);
 
 }  // namespace calibRequest
 

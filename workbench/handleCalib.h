@@ -6,11 +6,13 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -33,6 +35,10 @@ class calibrationExampleDialog;
 
 namespace Ui {
 class handleCalib;
+}
+
+namespace lengthFields {
+enum class Field;
 }
 
 class handleCalib : public QWidget
@@ -95,6 +101,15 @@ public:
     // Camera list of the AVM tab.
     void rebuildViewList();
 
+    // Calibrate.
+    bool checkCalibPoints();
+    void saveDefaultParam();
+    void showAllPoints(const float (&points)[kViewCount][kPointCount][2]);
+
+    // Adjust panel.
+    int applyCameraParam();
+    void applyAdjustPanel();
+
     // Calibration points and their marks.
     bool currentViewHasPicture() const;
     void setCalibPoint(int view, int index, int x, int y);
@@ -153,13 +168,22 @@ private slots:
     // In the order of the page's slot table, which is each slot's index in the meta-object.
     void on_btn_open_clicked();
     void on_btn_save_clicked();
+    void sv_setLineEditTextOfDefaultValue(int id);
+    void setLineEditTextOfAdjustSub(int id);
+    void setLineEditTextOfAdjustAdd(int id);
+    void slotForAdjustValueChange();
+    void on_comboBox_adjustView_currentIndexChanged(int index);
     void on_tabWidget_adjust_currentChanged(int index);
     void on_comboBox_backView_currentTextChanged(const QString& text);
     void on_comboBox_frontView_currentTextChanged(const QString& text);
     void on_comboBox_leftView_currentTextChanged(const QString& text);
     void on_comboBox_rightView_currentTextChanged(const QString& text);
     void on_comboBox_configure_currentTextChanged(const QString& text);
+    void on_btn_calibrate_clicked();
     void on_comboBox_view_currentIndexChanged(int index);
+    void on_lineEdit_grids_editingFinished();
+    void on_lineEdit_innerW_returnPressed();
+    void on_lineEdit_innerH_returnPressed();
     void on_checkBox_frontView_clicked();
     void on_checkBox_backView_clicked();
     void on_checkBox_leftView_clicked();
@@ -206,7 +230,6 @@ private:
     std::vector<int> autoSelectViews();
     std::optional<TagDetection> detectTags();
     void setTagPoints(int view, const SV_TAG_POINTS_S& corners, const QSize& shown);
-    QSize shownPictureSize() const;
 
     static QPoint pictureOffset(const QLabel& label);
     static bool pressHitsPicture(const QLabel& label, const QPoint& screen);
@@ -220,6 +243,16 @@ private:
     void showNextSingleCamera(const QPoint& screen);
     void pickOnResultView(const QMouseEvent& event);
     void selectPointOrCamera(int key);
+
+    QStringList viewItems() const;
+    QSize shownPictureSize() const;
+
+    QStringList adjustTexts() const;
+    bool readPanelBlock(int32_t channel, SV_CAMERA_PARAM_S& block);
+    bool panelReadsBack();
+    void changeAdjustValue(int id, const std::function<QString()>& newText);
+    bool readAdjustLength(QLineEdit* edit, lengthFields::Field field, int32_t* centimetres);
+    void storeVehicleSize(const SV_VEHICLE_SIZE_S& size);
 
     Ui::handleCalib* ui;
     QLineEdit* adjustEdits[kAdjustValueCount] = {};

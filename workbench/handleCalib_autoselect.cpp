@@ -93,12 +93,6 @@ SV_IMAGE_S handleCalib::readAutoSelectFrame(const QString& path)
     return frame;
 }
 
-// The points are in the coordinates of the camera picture that label_resultView shows.
-QSize handleCalib::shownPictureSize() const
-{
-    return ui->label_resultView->pixmap(Qt::ReturnByValue).size();
-}
-
 void handleCalib::setTagPoints(int view, const SV_TAG_POINTS_S& corners, const QSize& shown)
 {
     const tagPoints::ViewTagPoints points =

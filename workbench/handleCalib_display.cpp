@@ -6,10 +6,12 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 
 #include <opencv2/imgproc.hpp>
 
+#include "adjustSteps.h"
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
 #include "unitRules.h"
@@ -24,11 +26,6 @@ QPixmap scaledRgbPixmap(const cv::Mat& bgr, QSize size)
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     const QImage image(rgb.data, rgb.cols, rgb.rows, static_cast<int>(rgb.step), QImage::Format_RGB888);
     return QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-}
-
-QString valueText(double value)
-{
-    return QString::number(value, 'g', 6);
 }
 
 }  // namespace
@@ -140,12 +137,9 @@ void handleCalib::showCameraParam(int channel)
     }
     ui->lineEdit_width->setText(unitRules::lengthText(vehicle.s32Width, unitType));
     ui->lineEdit_length->setText(unitRules::lengthText(vehicle.s32Length, unitType));
-    const double values[kAdjustValueCount] = {camera.Rotate[0],    camera.Rotate[1],    camera.Rotate[2],
-                                              camera.Translate[0], camera.Translate[1], camera.Translate[2],
-                                              camera.K[0],         camera.K[4],         camera.K[2],
-                                              camera.K[5]};
+    const std::array<double, kAdjustValueCount> values = adjustSteps::blockValues(camera);
     for (int i = 0; i < kAdjustValueCount; ++i) {
-        adjustEdits[i]->setText(valueText(values[i]));
+        adjustEdits[i]->setText(adjustSteps::valueText(values[i]));
     }
     ui->lineEdit_innerW->setText(unitRules::lengthText(vehicle.s32Length, unitType));
     ui->lineEdit_innerH->setText(unitRules::lengthText(vehicle.s32Width, unitType));

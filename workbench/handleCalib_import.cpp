@@ -71,6 +71,7 @@ void handleCalib::importScannedDirectory()
     showCameraParam(ui->comboBox_adjustView->currentIndex());
     renderSvmImage(false);
     showImportedImages();
+    saveDefaultParam();
     notImported = false;
     setTabWidgetsEnabled(true, true);
 }
@@ -137,6 +138,7 @@ void handleCalib::on_comboBox_configure_currentTextChanged(const QString& text)
     }
     showCameraParam(ui->comboBox_adjustView->currentIndex());
     reloadCameraImages();
+    saveDefaultParam();
 }
 
 void handleCalib::on_comboBox_backView_currentTextChanged(const QString& text)

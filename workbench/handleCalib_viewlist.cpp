@@ -49,6 +49,15 @@ handleCalib::ViewItem handleCalib::viewItem(int channel)
     return {files.combo->currentText(), true};
 }
 
+QStringList handleCalib::viewItems() const
+{
+    QStringList items;
+    for (int i = 0; i < ui->comboBox_view->count(); ++i) {
+        items << ui->comboBox_view->itemText(i);
+    }
+    return items;
+}
+
 void handleCalib::rebuildViewListFromCheckBox()
 {
     listRebuilding = true;

@@ -22,6 +22,11 @@ WholeLength wholeLength(double cm)
     return {Verdict::Valid, static_cast<int32_t>(cm)};
 }
 
+WholeLength fieldLength(const QString& text, int32_t unitType, unitRules::ImperialSum sum)
+{
+    return wholeLength(unitRules::fieldCentimetres(text, unitType, sum));
+}
+
 QString refusalText(Field field, bool imperial)
 {
     return QString("%1 must be a number from %2 to %3 %4.")

@@ -1,11 +1,13 @@
-// The checks of the page's length fields (vehicle width and length, board size), on lengths
-// already read as centimetres.
+// The checks of the page's length fields (vehicle width and length, board size): whole
+// centimetres from 1 to 2000.
 #ifndef LENGTHFIELDS_H
 #define LENGTHFIELDS_H
 
 #include <cstdint>
 
 #include <QString>
+
+#include "unitRules.h"
 
 namespace lengthFields {
 
@@ -25,6 +27,9 @@ struct WholeLength {
 
 // cm: the field's value in centimetres before truncation; any double.
 WholeLength wholeLength(double cm);
+
+// The field's text read in the unit (unitRules::fieldCentimetres), then checked.
+WholeLength fieldLength(const QString& text, int32_t unitType, unitRules::ImperialSum sum);
 
 // The information box text for a length that is not valid, naming the field.
 QString refusalText(Field field, bool imperial);

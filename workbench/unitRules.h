@@ -21,12 +21,14 @@ constexpr int32_t kMaxGridSpacingCm = 100000;
 // Two decimals, in inches for Imperial and in centimetres otherwise.
 QString lengthText(double centimetres, int32_t unitType);
 
-// The text as a 32-bit float (0 for no number), truncated in Metric and taken as
-// trunc(v / 0.3937008 + 0.5) in Imperial. Calibrate and the grid spacing hold the
-// Imperial sum in a 32-bit float first; the Adjust tab's length and width truncate the
-// double sum. A value that is not finite or beyond the int range reads as 0.
-int32_t centimetresViaFloat(const QString& text, int32_t unitType);
-int32_t centimetresViaDouble(const QString& text, int32_t unitType);
+// Which reading of an Imperial field: Calibrate and the grid spacing hold the sum in a
+// 32-bit float, the Adjust tab's length and width keep it as a double.
+enum class ImperialSum { Float, Double };
+
+// A length field's text in centimetres before truncation: the text as a 32-bit float
+// (0 for no number), and v / 0.3937008 + 0.5 in Imperial. The whole centimetres and
+// their checks are lengthFields'.
+double fieldCentimetres(const QString& text, int32_t unitType, ImperialSum sum);
 
 // The mosaic's grid spacing: a text that is no number, or a value of 0 or less, not
 // finite or above kMaxGridSpacingCm, counts as 1 in the field's unit (1 cm, or 3 cm

@@ -136,26 +136,32 @@ private slots:
         QVERIFY(outOfRangeText(3).startsWith("Translation x "));
     }
 
+    // The Adjust tab's length field read as whole centimetres, against the engine's length.
     void lengthRescales_data()
     {
-        QTest::addColumn<double>("enteredCm");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<int>("unitType");
         QTest::addColumn<int>("engineLength");
         QTest::addColumn<bool>("rescales");
-        QTest::newRow("660 to 330") << 330.0 << 660 << true;
-        QTest::newRow("the same length") << 660.0 << 660 << false;
-        QTest::newRow("660.9 cm is the same whole length") << 660.9 << 660 << false;
-        QTest::newRow("the unchanged inch default 259.84") << 259.84 / 0.3937008 + 0.5 << 660 << false;
-        QTest::newRow("259.84 in after a length of 700") << 259.84 / 0.3937008 + 0.5 << 700 << true;
-        QTest::newRow("no length in the engine") << 330.0 << 0 << false;
-        QTest::newRow("a length of -1 in the engine") << 330.0 << -1 << false;
+        const int metric = unitRules::kMetric;
+        const int imperial = unitRules::kImperial;
+        QTest::newRow("660 to 330") << "330" << metric << 660 << true;
+        QTest::newRow("the same length") << "660" << metric << 660 << false;
+        QTest::newRow("660.9 cm is the same whole length") << "660.9" << metric << 660 << false;
+        QTest::newRow("the unchanged inch default 259.84") << "259.84" << imperial << 660 << false;
+        QTest::newRow("259.84 in after a length of 700") << "259.84" << imperial << 700 << true;
+        QTest::newRow("no length in the engine") << "330" << metric << 0 << false;
+        QTest::newRow("a length of -1 in the engine") << "330" << metric << -1 << false;
     }
 
     void lengthRescales()
     {
-        QFETCH(double, enteredCm);
+        QFETCH(QString, entered);
+        QFETCH(int, unitType);
         QFETCH(int, engineLength);
         QFETCH(bool, rescales);
-        const lengthFields::WholeLength length = lengthFields::wholeLength(enteredCm);
+        const lengthFields::WholeLength length =
+            lengthFields::fieldLength(entered, unitType, unitRules::ImperialSum::Double);
         QCOMPARE(length.verdict, lengthFields::Verdict::Valid);
         QCOMPARE(adjustSteps::lengthRescales(length.centimetres, engineLength), rescales);
     }

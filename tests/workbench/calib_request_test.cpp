@@ -2,10 +2,10 @@
 // requests and the result message.
 #include <QtTest>
 
-#include <limits>
 #include <vector>
 
 #include "calibRequest.h"
+#include "unitRules.h"
 
 using namespace calibRequest;
 
@@ -126,35 +126,46 @@ private slots:
         QCOMPARE(text, QString("before\nRight_Camera :\tPoint_8\n"));
     }
 
+    // The field texts as Calibrate reads them: a float, in inches held as a float sum.
     void calibSizes_data()
     {
-        QTest::addColumn<double>("width");
-        QTest::addColumn<double>("length");
-        QTest::addColumn<double>("board");
-        QTest::addColumn<bool>("imperial");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<int>("unitType");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QList<int>>("sizes");
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        QTest::newRow("whole centimetres") << 280.7 << 660.0 << 120.9 << false << "" << QList<int>{280, 660, 120};
-        QTest::newRow("width of 0") << 0.0 << 660.0 << 120.0 << false
+        const int metric = unitRules::kMetric;
+        const int imperial = unitRules::kImperial;
+        QTest::newRow("whole centimetres, board 120.9 -> 120")
+            << "280.7" << "660" << "120.9" << metric << "" << QList<int>{280, 660, 120};
+        QTest::newRow("imperial width 110.24 -> 280")
+            << "110.24" << "259.84" << "47.24" << imperial << "" << QList<int>{280, 660, 120};
+        QTest::newRow("width of 0") << "0" << "660" << "120" << metric
                                     << "Width must be a number from 1 to 2000 cm." << QList<int>{0, 0, 0};
-        QTest::newRow("length not a number, board too long") << 280.0 << nan << 2500.0 << true
-                                                             << "Length must be a number from 0.2 to 787.402 in."
-                                                             << QList<int>{0, 0, 0};
-        QTest::newRow("board size above 2000 cm") << 280.0 << 660.0 << 2001.0 << false
+        QTest::newRow("width no number") << "abc" << "660" << "120" << metric
+                                         << "Width must be a number from 1 to 2000 cm." << QList<int>{0, 0, 0};
+        QTest::newRow("length not a number, board too long")
+            << "110.24" << "nan" << "1000" << imperial << "Length must be a number from 0.2 to 787.402 in."
+            << QList<int>{0, 0, 0};
+        QTest::newRow("length infinite") << "280" << "inf" << "120" << metric
+                                         << "Length must be a number from 1 to 2000 cm." << QList<int>{0, 0, 0};
+        QTest::newRow("board size above 2000 cm") << "280" << "660" << "2001" << metric
                                                   << "Board size must be a number from 1 to 2000 cm."
                                                   << QList<int>{0, 0, 0};
+        QTest::newRow("negative board") << "280" << "660" << "-120" << metric
+                                        << "Board size must be a number from 1 to 2000 cm." << QList<int>{0, 0, 0};
     }
 
     void calibSizes()
     {
-        QFETCH(double, width);
-        QFETCH(double, length);
-        QFETCH(double, board);
-        QFETCH(bool, imperial);
+        QFETCH(QString, width);
+        QFETCH(QString, length);
+        QFETCH(QString, board);
+        QFETCH(int, unitType);
         QFETCH(QString, refusal);
         QFETCH(QList<int>, sizes);
-        const CalibSizes checked = calibRequest::calibSizes(width, length, board, imperial);
+        const CalibSizes checked = calibRequest::calibSizes(width, length, board, unitType);
         QCOMPARE(checked.refusal, refusal);
         QCOMPARE((QList<int>{checked.vehicle.s32Width, checked.vehicle.s32Length, checked.boardSize}), sizes);
     }

@@ -7,18 +7,6 @@
 
 using namespace lengthFields;
 
-namespace {
-
-constexpr double kInchesPerCm = 0.3937008;
-
-// What Calibrate reads from a field in inches, held as a float before truncation.
-double inchesAsCalibrateReadsThem(float inches)
-{
-    return static_cast<float>(inches / kInchesPerCm + 0.5);
-}
-
-}  // namespace
-
 class LengthFieldsTest : public QObject
 {
     Q_OBJECT
@@ -35,10 +23,7 @@ private slots:
         const double inf = std::numeric_limits<double>::infinity();
         QTest::newRow("default width") << 280.0 << valid << 280;
         QTest::newRow("board size 120.9 truncated") << 120.9 << valid << 120;
-        QTest::newRow("imperial width 110.24") << inchesAsCalibrateReadsThem(110.24f) << valid << 280;
-        QTest::newRow("imperial length 259.84") << inchesAsCalibrateReadsThem(259.84f) << valid << 660;
         QTest::newRow("1 cm") << 1.0 << valid << 1;
-        QTest::newRow("0.2 in") << inchesAsCalibrateReadsThem(0.2f) << valid << 1;
         QTest::newRow("0.99 cm truncates to 0") << 0.99 << invalid << 0;
         QTest::newRow("0, also a text that is no number") << 0.0 << invalid << 0;
         QTest::newRow("negative") << -280.0 << invalid << 0;
@@ -49,8 +34,6 @@ private slots:
         QTest::newRow("2000.9 cm truncates to 2000") << 2000.9 << valid << 2000;
         QTest::newRow("2001 cm") << 2001.0 << tooLong << 0;
         QTest::newRow("2500 cm") << 2500.0 << tooLong << 0;
-        QTest::newRow("1000 in") << inchesAsCalibrateReadsThem(1000.0f) << tooLong << 0;
-        QTest::newRow("the shown limit 787.402 in") << inchesAsCalibrateReadsThem(787.402f) << valid << 2000;
         QTest::newRow("far above any integer") << 1e30 << tooLong << 0;
         QTest::newRow("infinity") << inf << tooLong << 0;
     }
@@ -63,6 +46,50 @@ private slots:
         const WholeLength length = lengthFields::wholeLength(cm);
         QCOMPARE(int(length.verdict), verdict);
         QCOMPARE(length.centimetres, centimetres);
+    }
+
+    // The texts read in the unit, with the Imperial sum held as a float (Calibrate) or as a
+    // double (the Adjust tab).
+    void fieldLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("unitType");
+        QTest::addColumn<int>("viaFloat");
+        QTest::addColumn<int>("viaDouble");
+        const int metric = unitRules::kMetric;
+        const int imperial = unitRules::kImperial;
+        const int tooLong = -1;
+        const int invalid = 0;
+        QTest::newRow("cm truncated, not rounded") << "660.9" << metric << 660 << 660;
+        QTest::newRow("imperial width 110.24") << "110.24" << imperial << 280 << 280;
+        QTest::newRow("imperial length 259.84") << "259.84" << imperial << 660 << 660;
+        QTest::newRow("imperial board 47.24") << "47.24" << imperial << 120 << 120;
+        QTest::newRow("the float sum rounds up") << "275" << imperial << 699 << 698;
+        QTest::newRow("0.2 in") << "0.2" << imperial << 1 << 1;
+        QTest::newRow("the shown limit 787.402 in") << "787.402" << imperial << 2000 << 2000;
+        QTest::newRow("1000 in") << "1000" << imperial << tooLong << tooLong;
+        QTest::newRow("2500 cm") << "2500" << metric << tooLong << tooLong;
+        QTest::newRow("blanks around") << " 280 " << metric << 280 << 280;
+        QTest::newRow("no number") << "abc" << imperial << invalid << invalid;
+        QTest::newRow("empty") << "" << metric << invalid << invalid;
+        QTest::newRow("negative in") << "-110.24" << imperial << invalid << invalid;
+        QTest::newRow("1e39 is infinite as a float") << "1e39" << metric << tooLong << tooLong;
+        QTest::newRow("nan") << "nan" << imperial << invalid << invalid;
+        QTest::newRow("before any choice: cm") << "660.9" << int(unitRules::kUnchosen) << 660 << 660;
+    }
+
+    // viaFloat and viaDouble: the whole centimetres, 0 for Invalid, -1 for TooLong.
+    void fieldLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, unitType);
+        QFETCH(int, viaFloat);
+        QFETCH(int, viaDouble);
+        const auto code = [](const WholeLength& length) {
+            return length.verdict == Verdict::TooLong ? -1 : length.centimetres;
+        };
+        QCOMPARE(code(lengthFields::fieldLength(text, unitType, unitRules::ImperialSum::Float)), viaFloat);
+        QCOMPARE(code(lengthFields::fieldLength(text, unitType, unitRules::ImperialSum::Double)), viaDouble);
     }
 
     void refusalText_data()

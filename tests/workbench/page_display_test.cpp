@@ -25,18 +25,6 @@ QImage shownImage(handleCalib& page, const QString& label)
     return child<QLabel>(page, label)->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB888);
 }
 
-// Rows of the engine's mosaic crossed by a grid line at column 20.
-int gridRows()
-{
-    const cv::Mat& mosaic = *SV_GetSvmImage();
-    int rows = 0;
-    for (int row = 0; row < mosaic.rows; ++row) {
-        const cv::Vec3b p = mosaic.at<cv::Vec3b>(row, 20);
-        rows += p[1] >= 128 && p[0] == 0 && p[2] == 0;
-    }
-    return rows;
-}
-
 int greenPixels(const QImage& image)
 {
     int green = 0;
@@ -263,12 +251,12 @@ private slots:
 
         page->toggleGrid(key);
         QCOMPARE(HandleCalibAccess::showGrid(*page), toggles);
-        QCOMPARE(gridRows() > 0, toggles);
+        QCOMPARE(pagefixture::gridLineRows() > 0, toggles);
         QCOMPARE(greenPixels(shownImage(*page, "label_resultView")) > 0, toggles);
 
         page->toggleGrid(key);
         QVERIFY(!HandleCalibAccess::showGrid(*page));
-        QCOMPARE(gridRows(), 0);
+        QCOMPARE(pagefixture::gridLineRows(), 0);
         QCOMPARE(greenPixels(shownImage(*page, "label_resultView")), 0);
     }
 
@@ -299,7 +287,7 @@ private slots:
         grids->setText(drawnAs);
         page.renderSvmImage(true);
         const cv::Mat expected = SV_GetSvmImage()->clone();
-        QVERIFY(gridRows() > 0);
+        QVERIFY(pagefixture::gridLineRows() > 0);
 
         grids->setText(text);
         page.renderSvmImage(true);
@@ -319,7 +307,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(page, "lineEdit_grids")->text(), QString("7.87"));
         const pagefixture::QuietStdout quiet;
         page.renderSvmImage(true);
-        QCOMPARE(gridRows(), 27);
+        QCOMPARE(pagefixture::gridLineRows(), 27);
     }
 
     void mosaicsWaitForCameraPictures()

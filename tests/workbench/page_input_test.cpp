@@ -51,6 +51,15 @@ bool isCameraPicture(const QSize& size)
     return !size.isEmpty() && size.width() % 16 == 0 && size.width() / 16 * 9 == size.height();
 }
 
+// The camera of the Adjust tab chosen there, as an operator can, then back on the File tab.
+void chooseAdjustCamera(handleCalib& page, int channel)
+{
+    auto* tabs = child<QTabWidget>(page, "tabWidget_adjust");
+    tabs->setCurrentIndex(handleCalib::TabAdjust);
+    child<QComboBox>(page, "comboBox_adjustView")->setCurrentIndex(channel);
+    tabs->setCurrentIndex(handleCalib::TabFile);
+}
+
 }  // namespace
 
 class PageInputTest : public QObject
@@ -181,7 +190,7 @@ private slots:
         pagefixture::ShownMainWindow shown;
         handleCalib& page = shown.page();
         QVERIFY(pagefixture::open(page, Unit::Metric, sceneDir.path()));
-        child<QComboBox>(page, "comboBox_adjustView")->setCurrentIndex(2);
+        chooseAdjustCamera(page, 2);
         auto* single = child<QLabel>(page, "label_singleView");
         const QSize picture = single->pixmap(Qt::ReturnByValue).size();
         const QPoint below = pagefixture::labelPosition(*single, QPoint(picture.width() / 2, picture.height() + 1));
@@ -189,7 +198,7 @@ private slots:
         QVERIFY(showsCamera(page, "label_singleView", SV_ENUM_CAMERA_LEFT));
         QCOMPARE(HandleCalibAccess::singleViewCamera(page), std::optional<int32_t>(3));
 
-        child<QComboBox>(page, "comboBox_adjustView")->setCurrentIndex(0);
+        chooseAdjustCamera(page, 0);
         const QPoint onPicture = pagefixture::labelPosition(*single, QPoint(picture.width(), picture.height() / 2));
         for (int expected : {3, 0, 1, 2, 3}) {
             QTest::mouseClick(single, Qt::LeftButton, Qt::NoModifier, onPicture);

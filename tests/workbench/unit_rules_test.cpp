@@ -1,9 +1,12 @@
 // The page's unit rules: lengths shown in the chosen unit, field texts read back
-// as whole centimetres, and the grid spacing.
+// in centimetres, and the grid spacing.
 #include <QtTest>
+
+#include <cmath>
 
 #include "unitRules.h"
 
+using unitRules::ImperialSum;
 using unitRules::kImperial;
 using unitRules::kMetric;
 using unitRules::kUnchosen;
@@ -38,8 +41,8 @@ private slots:
         QCOMPARE(unitRules::lengthText(centimetres, unitType), text);
     }
 
-    // Both variants read a 32-bit float; they differ only in how the Imperial sum is held.
-    void readingGivesWholeCentimetres_data()
+    // Both sums read a 32-bit float; they differ only in how the Imperial sum is held.
+    void readingInCentimetres_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("unitType");
@@ -58,27 +61,24 @@ private slots:
         QTest::newRow("negative toward zero") << "-0.9" << kMetric << 0 << 0;
         QTest::newRow("negative") << "-5" << kMetric << -5 << -5;
         QTest::newRow("float sum rounds up") << "1025" << kImperial << 2604 << 2603;
-        QTest::newRow("1e10 cm") << "1e10" << kMetric << 0 << 0;
-        QTest::newRow("1e10 in") << "1e10" << kImperial << 0 << 0;
-        QTest::newRow("int max as a float is beyond") << "2147483647" << kMetric << 0 << 0;
-        QTest::newRow("largest float below 2^31") << "2147483520" << kMetric << 2147483520 << 2147483520;
-        QTest::newRow("int min") << "-2147483648" << kMetric << INT32_MIN << INT32_MIN;
-        QTest::newRow("below int min") << "-2147483904" << kMetric << 0 << 0;
-        QTest::newRow("in beyond int range") << "9e8" << kImperial << 0 << 0;
-        QTest::newRow("1e39 is infinite as a float") << "1e39" << kMetric << 0 << 0;
-        QTest::newRow("inf") << "inf" << kMetric << 0 << 0;
-        QTest::newRow("-inf in") << "-inf" << kImperial << 0 << 0;
-        QTest::newRow("nan") << "nan" << kImperial << 0 << 0;
     }
 
-    void readingGivesWholeCentimetres()
+    void readingInCentimetres()
     {
         QFETCH(QString, text);
         QFETCH(int, unitType);
         QFETCH(int, viaFloat);
         QFETCH(int, viaDouble);
-        QCOMPARE(unitRules::centimetresViaFloat(text, unitType), viaFloat);
-        QCOMPARE(unitRules::centimetresViaDouble(text, unitType), viaDouble);
+        QCOMPARE(int(std::trunc(unitRules::fieldCentimetres(text, unitType, ImperialSum::Float))), viaFloat);
+        QCOMPARE(int(std::trunc(unitRules::fieldCentimetres(text, unitType, ImperialSum::Double))), viaDouble);
+    }
+
+    void readingKeepsWhatIsNotFinite()
+    {
+        QVERIFY(std::isinf(unitRules::fieldCentimetres("1e39", kMetric, ImperialSum::Float)));
+        QVERIFY(std::isinf(unitRules::fieldCentimetres("inf", kMetric, ImperialSum::Double)));
+        QVERIFY(unitRules::fieldCentimetres("-inf", kImperial, ImperialSum::Float) < -1e300);
+        QVERIFY(std::isnan(unitRules::fieldCentimetres("nan", kImperial, ImperialSum::Double)));
     }
 
     void shownLengthsReadBack_data()
@@ -96,8 +96,8 @@ private slots:
         QFETCH(int, centimetres);
         QFETCH(int, unitType);
         const QString text = unitRules::lengthText(centimetres, unitType);
-        QCOMPARE(unitRules::centimetresViaFloat(text, unitType), centimetres);
-        QCOMPARE(unitRules::centimetresViaDouble(text, unitType), centimetres);
+        QCOMPARE(int(unitRules::fieldCentimetres(text, unitType, ImperialSum::Float)), centimetres);
+        QCOMPARE(int(unitRules::fieldCentimetres(text, unitType, ImperialSum::Double)), centimetres);
     }
 
     void gridSpacingFallsBackToOneUnit_data()

@@ -10,8 +10,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolBox>
 #include <QTextStream>
 
 #include <functional>
@@ -41,12 +42,12 @@ QLabel* resultView(handleCalib& page)
     return pagefixture::child<QLabel>(page, "label_resultView");
 }
 
-// The front camera's board corners where label_resultView shows them.
-std::vector<QPoint> shownBoardCorners(handleCalib& page)
+// The camera's board corners where label_resultView shows them.
+std::vector<QPoint> shownBoardCorners(handleCalib& page, int channel = SV_ENUM_CAMERA_FRONT)
 {
     const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
     std::vector<QPoint> corners;
-    for (const cv::Point2d& corner : pagefixture::boardCorners(SV_ENUM_CAMERA_FRONT)) {
+    for (const cv::Point2d& corner : pagefixture::boardCorners(channel)) {
         corners.push_back(pagefixture::shownPosition(corner, shown).toPoint());
     }
     return corners;
@@ -61,24 +62,25 @@ void choosePictures(handleCalib& page, const QString& stem)
     }
 }
 
+// The camera chosen with its key (F9 to F12) and its eight points clicked on the board corners.
+bool clickBoardCorners(handleCalib& page, int channel)
+{
+    QTest::keyClick(&page, Qt::Key(Qt::Key_F9 + channel));
+    const std::vector<QPoint> corners = shownBoardCorners(page, channel);
+    for (int i = 0; i < 8; ++i) {
+        pagefixture::child<QComboBox>(page, "comboBox_point")->setCurrentIndex(i);
+        pagefixture::clickPicture(page, corners[i]);
+    }
+    return pagefixture::child<QLineEdit>(page, "lineEdit_point8")->text() == "Completed";
+}
+
 // The File tab's picture choice moved to the board pictures, then the AVM tab on the front
 // camera with its eight points clicked on the board corners.
 bool markBoardCorners(Session& s)
 {
     handleCalib& page = s.shown.page();
     choosePictures(page, "board");
-    if (!pagefixture::enterAvmTab(page)) {
-        return false;
-    }
-    QTest::keyClick(&page, Qt::Key_F11);
-    const std::vector<QPoint> corners = shownBoardCorners(page);
-    for (int i = 0; i < 8; ++i) {
-        pagefixture::child<QComboBox>(page, "comboBox_point")->setCurrentIndex(i);
-        pagefixture::settleLayouts();
-        QTest::mouseClick(resultView(page), Qt::LeftButton, Qt::NoModifier,
-                          pagefixture::labelPosition(*resultView(page), corners[i]));
-    }
-    return pagefixture::child<QLineEdit>(page, "lineEdit_point8")->text() == "Completed";
+    return pagefixture::enterAvmTab(page) && clickBoardCorners(page, SV_ENUM_CAMERA_FRONT);
 }
 
 // The region around the left board, with Four Point chosen.
@@ -135,6 +137,45 @@ bool autoSelectPoints(Session& s)
     return !report->answered && pagefixture::child<QLineEdit>(page, "lineEdit_point8")->text() == "Completed";
 }
 
+// Out of the zoom, the other three cameras' corners clicked, Calibrate (its result box
+// answered), then the grid on the Adjust tab.
+bool calibrateAndShowTheGrid(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    QTest::keyClick(&page, Qt::Key_Escape);
+    for (int channel : {SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_BACK}) {
+        if (!clickBoardCorners(page, channel)) {
+            return false;
+        }
+    }
+    QString result;
+    auto box = pagefixture::answerMessageBox("Calibration Result", QString(), &result);
+    pagefixture::child<QPushButton>(page, "btn_calibrate")->click();
+    box->cancel();
+    QTextStream(stdout) << result;
+    QTest::keyClick(&page, Qt::Key_Space);
+    return result.startsWith("Calibrating succeed!") &&
+           pagefixture::child<QTabWidget>(page, "tabWidget_adjust")->currentIndex() == handleCalib::TabAdjust;
+}
+
+// The calibrated cameras on the scene's pictures, the grid redrawn with the spacing's Return.
+bool showTheSceneCalibrated(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    choosePictures(page, "car");
+    QTest::keyClick(pagefixture::child<QLineEdit>(page, "lineEdit_grids"), Qt::Key_Return);
+    return true;
+}
+
+// The adjust panel's page of rotations (0) or translations (1), as its title's click opens it.
+std::function<bool(Session&)> openAdjustPage(int index)
+{
+    return [index](Session& s) {
+        pagefixture::child<QToolBox>(s.shown.page(), "toolBox_adjust")->setCurrentIndex(index);
+        return true;
+    };
+}
+
 // Later steps build on the earlier ones; add new ones at the end.
 const std::vector<Step> kSteps = {
     {"start", [](Session&) { return true; }},
@@ -143,6 +184,10 @@ const std::vector<Step> kSteps = {
     {"avm-eight-marks", markBoardCorners},
     {"avm-selecting", startSelection},
     {"avm-zoomed", releaseSelection},
+    {"adjust-after-calibrate", calibrateAndShowTheGrid},
+    {"adjust-scene-pictures", showTheSceneCalibrated},
+    {"adjust-rotate-values", openAdjustPage(0)},
+    {"adjust-translate-values", openAdjustPage(1)},
     {"avm-auto-select", autoSelectPoints},
 };
 

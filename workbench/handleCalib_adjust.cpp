@@ -1,0 +1,220 @@
+// The Adjust tab: one camera's ten values nudged by steps or reset, written into the
+// engine at once, and the vehicle length, width and grid spacing.
+#include "handleCalib.h"
+
+#include "adjustSteps.h"
+#include "lengthFields.h"
+#include "sv_engine.h"
+#include "ui_handleCalib.h"
+#include "unitRules.h"
+
+namespace {
+
+constexpr int kFirstTranslation = 3;
+
+}  // namespace
+
+QStringList handleCalib::adjustTexts() const
+{
+    QStringList texts;
+    for (const QLineEdit* edit : adjustEdits) {
+        texts << edit->text();
+    }
+    return texts;
+}
+
+// The camera's block as the panel would write it; false without a parameter object.
+bool handleCalib::readPanelBlock(int32_t channel, SV_CAMERA_PARAM_S& block)
+{
+    SV_CAMERA_PARAM_S current{};
+    if (SV_s32GetCameraParam(&channel, &current) == -1) {
+        return false;
+    }
+    block = adjustSteps::panelBlock(current, adjustTexts());
+    return true;
+}
+
+// A block the parameter file would refuse is never stored: the saved file would open as
+// the defaults.
+bool handleCalib::panelReadsBack()
+{
+    SV_CAMERA_PARAM_S block{};
+    return !readPanelBlock(ui->comboBox_adjustView->currentIndex(), block) || SV_s32CheckCameraParam(&block) == 0;
+}
+
+int handleCalib::applyCameraParam()
+{
+    int32_t channel = ui->comboBox_adjustView->currentIndex();
+    SV_CAMERA_PARAM_S block{};
+    if (!readPanelBlock(channel, block)) {
+        return -1;
+    }
+    const int32_t result = SV_s32SetCameraParam(&channel, &block);
+    if (result == 0) {
+        modified = true;
+    }
+    return result;
+}
+
+void handleCalib::applyAdjustPanel()
+{
+    applyCameraParam();
+    renderSvmImage(showGrid);
+    showMosaics();
+}
+
+namespace {
+
+QString stepText(const Ui::handleCalib& ui, int id)
+{
+    switch (adjustSteps::stepRowOf(id)) {
+    case adjustSteps::StepRow::Rotate:
+        return ui.comboBox_rotate_acc->currentText();
+    case adjustSteps::StepRow::Translate:
+        return ui.comboBox_translate_acc->currentText();
+    default:
+        return ui.comboBox_interP_acc->currentText();
+    }
+}
+
+}  // namespace
+
+// The tab's inputs are off meanwhile. A value the parameter file would refuse goes back to
+// its last valid text.
+void handleCalib::changeAdjustValue(int id, const std::function<QString()>& newText)
+{
+    setTabWidgetsEnabled(false, false);
+    QLineEdit* edit = adjustEdits[id];
+    const QString previous = edit->text();
+    if (!previous.isEmpty()) {
+        edit->setText(newText());
+        const bool refused = !notImported && !panelReadsBack();
+        if (refused) {
+            edit->setText(previous);
+            showInfoBox(adjustSteps::outOfRangeText(id), "Warning");
+        } else if (!notImported) {
+            applyAdjustPanel();
+        }
+    }
+    setTabWidgetsEnabled(true, false);
+}
+
+void handleCalib::setLineEditTextOfAdjustAdd(int id)
+{
+    changeAdjustValue(id, [this, id] {
+        return adjustSteps::steppedText(adjustEdits[id]->text(), stepText(*ui, id), true);
+    });
+}
+
+void handleCalib::setLineEditTextOfAdjustSub(int id)
+{
+    changeAdjustValue(id, [this, id] {
+        return adjustSteps::steppedText(adjustEdits[id]->text(), stepText(*ui, id), false);
+    });
+}
+
+// The values as last loaded or calibrated.
+void handleCalib::sv_setLineEditTextOfDefaultValue(int id)
+{
+    changeAdjustValue(id, [this, id] {
+        return adjustSteps::valueText(defaultParams[ui->comboBox_adjustView->currentIndex()][id]);
+    });
+}
+
+void handleCalib::slotForAdjustValueChange()
+{
+    if (!notImported) {
+        applyAdjustPanel();
+    }
+}
+
+void handleCalib::on_comboBox_adjustView_currentIndexChanged(int index)
+{
+    if (!notImported) {
+        showCameraParam(index);
+        renderSvmImage(false);
+        showSingleViewImage();
+    }
+    refreshSvmImages(true);
+}
+
+void handleCalib::on_lineEdit_grids_editingFinished()
+{
+    refreshSvmImages(true);
+}
+
+// Whole centimetres of 1 to 2000; an empty edit is passed over, a longer length shows the
+// limit instead, and a length of 0 or less, or no number, is refused with a box.
+bool handleCalib::readAdjustLength(QLineEdit* edit, lengthFields::Field field, int32_t* centimetres)
+{
+    if (edit->text().isEmpty()) {
+        return false;
+    }
+    const bool imperial = unitType == unitRules::kImperial;
+    const lengthFields::WholeLength length =
+        lengthFields::fieldLength(edit->text(), unitType, unitRules::ImperialSum::Double);
+    switch (length.verdict) {
+    case lengthFields::Verdict::TooLong:
+        edit->setText(lengthFields::limitText(imperial));
+        return false;
+    case lengthFields::Verdict::Invalid:
+        showInfoBox(lengthFields::refusalText(field, imperial), "Warning");
+        return false;
+    default:
+        *centimetres = length.centimetres;
+        return true;
+    }
+}
+
+void handleCalib::storeVehicleSize(const SV_VEHICLE_SIZE_S& size)
+{
+    if (SV_s32SetVehicleSize(&size) == -1) {
+        return;
+    }
+    modified = true;
+    renderSvmImage(false);
+    showMosaics();
+    refreshSvmImages(true);
+}
+
+// The translations are normalised to the vehicle length, so a new length rescales them by
+// the very whole value it stores.
+void handleCalib::on_lineEdit_innerW_returnPressed()
+{
+    int32_t length = 0;
+    if (!readAdjustLength(ui->lineEdit_innerW, lengthFields::Field::Length, &length)) {
+        return;
+    }
+    SV_VEHICLE_SIZE_S vehicle{};
+    if (SV_s32GetVehicleSize(&vehicle) == -1 || !adjustSteps::lengthRescales(length, vehicle.s32Length)) {
+        return;
+    }
+    const int32_t shown = ui->comboBox_adjustView->currentIndex();
+    for (int32_t channel = 0; channel < kViewCount; ++channel) {
+        SV_CAMERA_PARAM_S block{};
+        SV_s32GetCameraParam(&channel, &block);
+        adjustSteps::rescaleTranslations(block, length, vehicle.s32Length);
+        SV_s32SetCameraParam(&channel, &block);
+        if (channel == shown) {
+            for (int i = 0; i < 3; ++i) {
+                adjustEdits[kFirstTranslation + i]->setText(adjustSteps::valueText(block.Translate[i]));
+            }
+        }
+    }
+    vehicle.s32Length = length;
+    storeVehicleSize(vehicle);
+}
+
+void handleCalib::on_lineEdit_innerH_returnPressed()
+{
+    int32_t width = 0;
+    if (!readAdjustLength(ui->lineEdit_innerH, lengthFields::Field::Width, &width)) {
+        return;
+    }
+    SV_VEHICLE_SIZE_S vehicle{};
+    if (SV_s32GetVehicleSize(&vehicle) == -1) {
+        return;
+    }
+    vehicle.s32Width = width;
+    storeVehicleSize(vehicle);
+}
