@@ -1,7 +1,8 @@
 // Auto Select Point on the AVM tab, pressed for real on pictures of tag boards rendered through
 // the fisheye model: the frames read for the detector, the eight points of every view, a
 // missing tag, views that do not take part, presses that fail as a whole, a press while
-// zoomed, and a page that shows no picture to map against.
+// zoomed, a calibration from the points of a press, and a page that shows no picture to map
+// against.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -453,6 +454,36 @@ private slots:
         QCOMPARE(pagefixture::resultView(page)->pixmap(Qt::ReturnByValue).size(), kShown);
         for (int view = 0; view < 4; ++view) {
             QCOMPARE(pointsText(pagePoints(page, view)), pointsText(expectedPoints(tagCorners.at(view))));
+        }
+    }
+
+    // The points of one press are ready for Calibrate: the four cameras calibrate, and each
+    // block sees the ground the camera faces within a few picture pixels of the scene's camera.
+    void pressThenCalibrate()
+    {
+        AvmWindow avm(tagDirectory.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        child<QLineEdit>(page, "lineEdit_gridSize")->setText(QString::number(kTagBoardCm));
+        QCOMPARE(pressAutoSelect(page), QString());
+
+        QString result;
+        auto box = pagefixture::answerMessageBox("Calibration Result", QString(), &result);
+        {
+            const pagefixture::QuietStdout quiet;
+            child<QPushButton>(page, "btn_calibrate")->click();
+        }
+        box->cancel();
+
+        QCOMPARE(result, QString("Calibrating succeed!\nLeft   : Finished!\nRight : Finished!\n"
+                                 "Front : Finished!\nBack  : Finished!\n"));
+        const svtest::CalibrationScene& scene = pagefixture::tagScene();
+        for (int32_t channel = 0; channel < 4; ++channel) {
+            SV_CAMERA_PARAM_S block{};
+            QCOMPARE(SV_s32GetCameraParam(&channel, &block), 0);
+            const double gap = svtest::ReprojectionGapPx(scene.cameras[channel], block, channel, scene.vehicle,
+                                                         svtest::FacingGround(channel, scene.vehicle, 200.0, 20.0));
+            QVERIFY2(gap < 6.0, qPrintable(QString("%1: %2 px").arg(kReportNames[channel]).arg(gap)));
         }
     }
 
