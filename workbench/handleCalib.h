@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "cornerAssist.h"
 #include "exportFiles.h"
 #include "sv_types.h"
+#include "tagPoints.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -149,6 +151,10 @@ public:
     // True when the caller may go on: nothing unsaved, saved, or discarded.
     bool askSaveChanges();
 
+    // Automatic point selection.
+    static SV_IMAGE_S readAutoSelectFrame(const QString& path);
+    void orderDetectedPoints(int view);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -187,6 +193,7 @@ private slots:
     void on_horizontalSlider_threshold_valueChanged(int value);
     void on_btn_thresholdSub_clicked();
     void on_btn_thresholdAdd_clicked();
+    void on_btn_autoSelectPoint_pressed();
 
 private:
     friend class HandleCalibTest;
@@ -215,6 +222,14 @@ private:
     void changeCameraPicture(int channel, const QString& text);
     ViewItem viewItem(int channel);
     void rebuildViewListFromCheckBox();
+    // What the tag selector made of the pictures of one press.
+    struct TagDetection {
+        tagPoints::DetectOutcome outcome;
+        std::map<int32_t, SV_TAG_POINTS_S> corners;  // by view, when detected
+    };
+    std::vector<int> autoSelectViews();
+    std::optional<TagDetection> detectTags();
+    void setTagPoints(int view, const SV_TAG_POINTS_S& corners, const QSize& shown);
 
     static QPoint pictureOffset(const QLabel& label);
     static bool pressHitsPicture(const QLabel& label, const QPoint& screen);

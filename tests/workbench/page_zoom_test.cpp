@@ -29,6 +29,7 @@ using pagefixture::ctrlDrag;
 using pagefixture::ctrlPress;
 using pagefixture::ctrlRelease;
 using pagefixture::dragTo;
+using pagefixture::inLabel;
 using pagefixture::FixtureDirectory;
 using pagefixture::isMarkRed;
 using pagefixture::resultPicture;
@@ -36,11 +37,6 @@ using pagefixture::resultView;
 using pagefixture::Unit;
 
 namespace {
-
-QPoint inLabel(handleCalib& page, const QPoint& picturePoint)
-{
-    return pagefixture::labelPosition(*resultView(page), picturePoint);
-}
 
 void setPoint(handleCalib& page, int index, const QPoint& picturePoint)
 {

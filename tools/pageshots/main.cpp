@@ -53,12 +53,12 @@ std::vector<QPoint> shownBoardCorners(handleCalib& page, int channel = SV_ENUM_C
     return corners;
 }
 
-// The File tab's pictures of every camera: "car" or "board".
+// The File tab's picture choice moved from "car_l.jpg" and so on to `stem`_l.jpg and so on.
 void choosePictures(handleCalib& page, const QString& stem)
 {
     for (const char* combo : {"comboBox_leftView", "comboBox_rightView", "comboBox_frontView", "comboBox_backView"}) {
         auto* box = pagefixture::child<QComboBox>(page, combo);
-        box->setCurrentText(stem + box->currentText().mid(box->currentText().indexOf('_')));
+        box->setCurrentText(stem + box->currentText().mid(box->currentText().lastIndexOf('_')));
     }
 }
 
@@ -118,6 +118,25 @@ bool releaseSelection(Session& s)
     return !pagefixture::child<QComboBox>(page, "comboBox_view")->isEnabled();
 }
 
+// Out of the zoom, the tag pictures chosen on the File tab, and one press of Auto Select
+// Point on the AVM tab, shown on the front camera; any "Detect Result" box fails the step.
+bool autoSelectPoints(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    QTest::keyClick(&page, Qt::Key_Escape);
+    pagefixture::child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
+    choosePictures(page, "tags");
+    if (!pagefixture::enterAvmTab(page)) {
+        return false;
+    }
+    QTest::keyClick(&page, Qt::Key_F11);
+    auto report = pagefixture::answerMessageBox("Detect Result");
+    pagefixture::settleLayouts();
+    QTest::mouseClick(pagefixture::child<QPushButton>(page, "btn_autoSelectPoint"), Qt::LeftButton);
+    report->cancel();
+    return !report->answered && pagefixture::child<QLineEdit>(page, "lineEdit_point8")->text() == "Completed";
+}
+
 // Out of the zoom, the other three cameras' corners clicked, Calibrate (its result box
 // answered), then the grid on the Adjust tab.
 bool calibrateAndShowTheGrid(Session& s)
@@ -169,6 +188,7 @@ const std::vector<Step> kSteps = {
     {"adjust-scene-pictures", showTheSceneCalibrated},
     {"adjust-rotate-values", openAdjustPage(0)},
     {"adjust-translate-values", openAdjustPage(1)},
+    {"avm-auto-select", autoSelectPoints},
 };
 
 const QList<QSize> kDefaultSizes = {QSize(1422, 872), QSize(1600, 900), QSize(1920, 1080)};
@@ -258,6 +278,7 @@ int main(int argc, char* argv[])
     }
     pagefixture::FixtureDirectory pictures;
     if (!pictures.addScenePictures("car") || !pictures.addBoardPictures("board") ||
+        !pictures.addTagPictures("tags") ||
         !pictures.addParameterFile("scene.xml")) {
         QTextStream(stderr) << "cannot write the picture directory\n";
         return 1;
