@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "sv_parallel.h"
 #include "svmparam/sv_param_class.h"
 
 namespace {
@@ -176,6 +177,36 @@ void ISV_InitSideRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, const SV_R
     ISV_AppendSingleRun(stRight, s32Row, stSide.s32Right, stLayout.stOutSize.s32Width, stLayout);
 }
 
+// Band 0 front, 1 and 2 the side bands, 3 back.
+void ISV_InitBand(int32_t s32Band, const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect,
+                  const SV_ROW_BANDS_S& stBands, SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM],
+                  SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
+{
+    const SV_ROW_SPAN_S stSide = ISV_CalcSideSpan(stRect, stLayout.stOutSize.s32Width);
+    switch (s32Band) {
+    case 0:
+        for (int32_t row = 0; row < stBands.s32FrontEnd; ++row) {
+            ISV_InitDstVectsOfRow(row, stLayout, true, astSingle, astMulti);
+        }
+        break;
+    case 1:
+        for (int32_t row = stBands.s32FrontEnd; row < stBands.s32FirstSideEnd; ++row) {
+            ISV_InitSideRow(row, stLayout, stSide, astSingle[0], astSingle[1]);
+        }
+        break;
+    case 2:
+        for (int32_t row = stBands.s32FirstSideEnd; row < stBands.s32SecondSideEnd; ++row) {
+            ISV_InitSideRow(row, stLayout, stSide, astSingle[4], astSingle[5]);
+        }
+        break;
+    default:
+        for (int32_t row = stBands.s32SecondSideEnd; row < stLayout.stOutSize.s32Height; ++row) {
+            ISV_InitDstVectsOfRow(row, stLayout, false, astSingle, astMulti);
+        }
+        break;
+    }
+}
+
 // Where the 45-degree diagonal y = g * x + f meets the line.
 SV_POINT2F_S ISV_IntersectDiagonal(const SV_LINE_S& stLine, float f32G, float f32F)
 {
@@ -290,19 +321,8 @@ void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S
     const SV_ROW_BANDS_S stBands = ISV_CalcRowBands(stRect, s32Height);
     ISV_ReserveDstVects(stLayout, stRect, stBands, astSingle, astMulti);
 
-    const SV_ROW_SPAN_S stSide = ISV_CalcSideSpan(stRect, stLayout.stOutSize.s32Width);
-    for (int32_t row = 0; row < stBands.s32FrontEnd; ++row) {
-        ISV_InitDstVectsOfRow(row, stLayout, true, astSingle, astMulti);
-    }
-    for (int32_t row = stBands.s32FrontEnd; row < stBands.s32FirstSideEnd; ++row) {
-        ISV_InitSideRow(row, stLayout, stSide, astSingle[0], astSingle[1]);
-    }
-    for (int32_t row = stBands.s32FirstSideEnd; row < stBands.s32SecondSideEnd; ++row) {
-        ISV_InitSideRow(row, stLayout, stSide, astSingle[4], astSingle[5]);
-    }
-    for (int32_t row = stBands.s32SecondSideEnd; row < s32Height; ++row) {
-        ISV_InitDstVectsOfRow(row, stLayout, false, astSingle, astMulti);
-    }
+    // Each band fills sets of its own, so the four bands are classified side by side.
+    ISV_ParallelFor(4, [&](int32_t s32Band) { ISV_InitBand(s32Band, stLayout, stRect, stBands, astSingle, astMulti); });
     std::cout << "stMultiDstVect[3].size" << astMulti[3].s32Weights.size() << std::endl;
 }
 
