@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -52,13 +54,25 @@ void ThreadArgs(benchmark::internal::Benchmark* b)
     b->Arg(-1)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond);
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Faults per render show how much memory came back fresh from the system: on a virtual machine
+// each can cost several microseconds.
 void BM_UpdateSvmImage(benchmark::State& state)
 {
     PrepareModule();
     UseThreads(state);
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         SV_UpdateSvmImage(&kFrontCh, false, 20);
     }
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UpdateSvmImage)->Apply(ThreadArgs);
 

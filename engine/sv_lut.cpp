@@ -272,15 +272,14 @@ std::vector<T> ISV_JoinParts(std::vector<Part>& stParts, std::vector<T> Part::*p
     return stJoined;
 }
 
-// The set is projected chunk by chunk on OpenCV's threads and released before its chunks are
-// joined, so that the entry can take over its memory.
-template <typename Set, typename Entry, typename FillFn>
-std::vector<Entry> ISV_ProjectInChunks(Set& stSet, FillFn&& fillPart)
+// The set's chunks filled on OpenCV's threads, one part each; the set is released before its
+// parts are joined, so that the entry can take over its memory.
+template <typename Part, typename Set, typename FillFn>
+std::vector<Part> ISV_FillInChunks(Set& stSet, FillFn&& fillPart)
 {
     const std::vector<SV_CHUNK_S> stChunks = ISV_SplitIntoChunks(stSet.stPixels);
-    std::vector<Entry> stParts(stChunks.size());
-    ISV_ParallelFor(static_cast<int32_t>(stChunks.size()),
-                    [&](int32_t k) { fillPart(stSet, stChunks[k], &stParts[k]); });
+    std::vector<Part> stParts(stChunks.size());
+    ISV_ParallelFor(static_cast<int32_t>(stChunks.size()), [&](int32_t k) { fillPart(stChunks[k], &stParts[k]); });
     stSet = Set{};
     return stParts;
 }
@@ -291,9 +290,9 @@ void ISV_AppendSingleEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32Out
     const int32_t s32Ch = stSet.s32Ch;
     const SV_CAMERA_PARAM_S stCamera = ISV_CheckedCamera(pstParam, s32Ch);
     const SV_PROJECTION_S stProj = ISV_PrepareProjection(stCamera);
-    std::vector<SV_LUT_SINGLE_S> stParts = ISV_ProjectInChunks<SV_DST_VECT_S, SV_LUT_SINGLE_S>(
-        stSet, [&](const SV_DST_VECT_S& stFrom, const SV_CHUNK_S& stChunk, SV_LUT_SINGLE_S* pstPart) {
-            ISV_FillSinglePart(stProj, s32OutWidth, stFrom, stChunk, pstPart);
+    std::vector<SV_LUT_SINGLE_S> stParts =
+        ISV_FillInChunks<SV_LUT_SINGLE_S>(stSet, [&](const SV_CHUNK_S& stChunk, SV_LUT_SINGLE_S* pstPart) {
+            ISV_FillSinglePart(stProj, s32OutWidth, stSet, stChunk, pstPart);
         });
     SV_LUT_SINGLE_S stEntry{ISV_JoinParts(stParts, &SV_LUT_SINGLE_S::stPixPairs),
                             ISV_JoinParts(stParts, &SV_LUT_SINGLE_S::stUvPixPairs), s32Ch, stProj.stSize};
@@ -310,9 +309,9 @@ void ISV_AppendBlendEntry(const InnerSV_SvmParamClass* pstParam, int32_t s32OutW
     for (int32_t k = 0; k < 2; ++k) {
         astProj[k] = ISV_PrepareProjection(ISV_CheckedCamera(pstParam, as32Chn[k]));
     }
-    std::vector<SV_LUT_BLEND_S> stParts = ISV_ProjectInChunks<SV_MULTI_DST_VECT_S, SV_LUT_BLEND_S>(
-        stSet, [&](const SV_MULTI_DST_VECT_S& stFrom, const SV_CHUNK_S& stChunk, SV_LUT_BLEND_S* pstPart) {
-            ISV_FillBlendPart(astProj, s32OutWidth, stFrom, stChunk, pstPart);
+    std::vector<SV_LUT_BLEND_S> stParts =
+        ISV_FillInChunks<SV_LUT_BLEND_S>(stSet, [&](const SV_CHUNK_S& stChunk, SV_LUT_BLEND_S* pstPart) {
+            ISV_FillBlendPart(astProj, s32OutWidth, stSet, stChunk, pstPart);
         });
     SV_LUT_BLEND_S stEntry{ISV_JoinParts(stParts, &SV_LUT_BLEND_S::stBlendItems),
                            ISV_JoinParts(stParts, &SV_LUT_BLEND_S::stUvBlendItems),
