@@ -175,6 +175,46 @@ TEST_P(ThreadsMatchOneThread, SetsTableMosaicsAndLines)
     }
 }
 
+// The row bands also split the half-resolution lists: 4:2:0 semi-planar pictures and mosaics.
+TEST(ThreadsMatchOneThreadSemiPlanar, BothMosaics)
+{
+    const int savedThreads = cv::getNumThreads();
+    InnerSV_SvmParamClass param;
+    Silently([&param] { param.InnerSV_Init(); });
+    SV_SVM_LUT_S lut{};
+    Silently([&] { SV_GenLutOfNormalSvm({&param, 640, 1080}, &lut); });
+    cv::RNG rng(17);
+    std::vector<cv::Mat> pictures(4, cv::Mat(1620, 1920, CV_8UC1));
+    std::vector<SV_CHN_IMAGE_S> sources;
+    for (int32_t ch = 0; ch < 4; ++ch) {
+        pictures[ch] = cv::Mat(1620, 1920, CV_8UC1);
+        rng.fill(pictures[ch], cv::RNG::UNIFORM, 0, 256);
+        sources.push_back({{pictures[ch].data, SV_ENUM_FORMAT_NV21, 1920, 1080, {}}, ch});
+    }
+    const auto compose = [&](int threads) {
+        cv::setNumThreads(threads);
+        std::vector<cv::Mat> mosaics(2);
+        for (cv::Mat& mosaic : mosaics) {
+            mosaic = cv::Mat(1620, 640, CV_8UC1, cv::Scalar(0));
+        }
+        const SV_IMAGE_S all{mosaics[0].data, SV_ENUM_FORMAT_NV21, 640, 1080, {}};
+        const SV_IMAGE_S selected{mosaics[1].data, SV_ENUM_FORMAT_NV21, 640, 1080, {}};
+        Silently([&] {
+            SV_s32ApplyLutAll(&lut, sources, &all);
+            SV_s32ApplyLutOfChannel(&lut, sources, SV_ENUM_CAMERA_BACK, &selected);
+        });
+        return mosaics;
+    };
+    const std::vector<cv::Mat> one = compose(1);
+    EXPECT_GT(cv::countNonZero(one[0].rowRange(1080, 1620)), 100000) << "chroma composed";
+    for (const int threads : {-1, 2, 3}) {
+        const std::vector<cv::Mat> many = compose(threads);
+        ExpectSameBytes(one[0], many[0], "all-camera mosaic");
+        ExpectSameBytes(one[1], many[1], "selected-camera mosaic");
+    }
+    cv::setNumThreads(savedThreads);
+}
+
 void Defaults(InnerSV_SvmParamClass&) {}
 
 // The second layout example: the display regions and angles that calibrate-all derives.
