@@ -217,15 +217,14 @@ public:
     {
         std::ostream& out = GetErrorStream();
         out << "\nratio                                   threads  figures (ms)       ratio  goal\n";
-        for (const char* threads : {"-1", "1", "2"}) {
-            const std::string arg = std::string("/threads:") + threads;
+        const std::string own = "/threads:-1";
+        for (const std::string& arg : {own, std::string("/threads:1"), std::string("/threads:2")}) {
             PrintRatio(out, "whole render / bare projection", "BM_UpdateSvmImage" + arg, "BM_BareProjection",
-                       arg == "/threads:-1" ? "0.5" : "-");
+                       arg == own ? "0.5" : "-");
         }
-        for (const char* threads : {"-1", "1", "2"}) {
-            const std::string arg = std::string("/threads:") + threads;
+        for (const std::string& arg : {own, std::string("/threads:1"), std::string("/threads:2")}) {
             PrintRatio(out, "both mosaics composed / remap", "BM_ApplyLuts" + arg, "BM_RemapFloor" + arg,
-                       arg == "/threads:-1" ? "1" : "-");
+                       arg == own ? "1" : "-");
         }
     }
 
