@@ -1,8 +1,16 @@
-// Cost of a whole render against its two floors: the bare fisheye projection of the same
-// destination sets, and a nearest-neighbour remap of the four pictures into one mosaic.
-// The engine writes its progress lines to standard output; the figures go to standard error.
+// Cost of a whole render against its two floors: the bare single-threaded fisheye projection of
+// the same destination sets, and a nearest-neighbour remap of the four pictures into one mosaic.
+// Each threaded figure is taken with OpenCV's own number of threads (-1), with one and with two.
+// The engine writes its progress lines to standard output; the figures and, at the end, their
+// ratios go to standard error.
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
+#include <map>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/calib3d.hpp>
@@ -34,14 +42,39 @@ struct Projection {
     int32_t s32Ch;
 };
 
+// The figure's number of threads, -1 for OpenCV's own; kept as a counter for the ratios.
+void UseThreads(benchmark::State& state)
+{
+    cv::setNumThreads(static_cast<int>(state.range(0)));
+    state.counters["threads"] = cv::getNumThreads();
+}
+
+void ThreadArgs(benchmark::internal::Benchmark* b)
+{
+    b->Arg(-1)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond);
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Faults per render show how much memory came back fresh from the system: on a virtual machine
+// each can cost several microseconds.
 void BM_UpdateSvmImage(benchmark::State& state)
 {
     PrepareModule();
+    UseThreads(state);
+    const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         SV_UpdateSvmImage(&kFrontCh, false, 20);
     }
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_UpdateSvmImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateSvmImage)->Apply(ThreadArgs);
 
 // One projectPoints call per destination set and camera, as the table generator makes them.
 void BM_BareProjection(benchmark::State& state)
@@ -104,13 +137,14 @@ void BM_ApplyLuts(benchmark::State& state)
     cv::Mat selected(1080, 640, CV_8UC3, cv::Scalar::all(0));
     const SV_IMAGE_S allDst{all.data, SV_ENUM_FORMAT_BGR, 640, 1080, {}};
     const SV_IMAGE_S selectedDst{selected.data, SV_ENUM_FORMAT_BGR, 640, 1080, {}};
+    UseThreads(state);
     for (auto _ : state) {
         SV_s32ApplyLutAll(&lut, sources, &allDst);
         SV_s32ApplyLutOfChannel(&lut, sources, kFrontCh, &selectedDst);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ApplyLuts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyLuts)->Apply(ThreadArgs);
 
 void SetMapPixel(cv::Mat& map, int32_t dst, int32_t src, int32_t srcWidth)
 {
@@ -144,8 +178,7 @@ void BM_RemapFloor(benchmark::State& state)
         cv::convertMaps(maps[ch], cv::noArray(), fixedMaps[ch], unused, CV_16SC2, true);
     }
     cv::Mat mosaic(1080, 640, CV_8UC3, cv::Scalar::all(0));
-    const int savedThreads = cv::getNumThreads();
-    cv::setNumThreads(static_cast<int>(state.range(0)));
+    UseThreads(state);
     for (auto _ : state) {
         for (int ch = 0; ch < 4; ++ch) {
             cv::remap(*g_apCameraImage[ch], mosaic, fixedMaps[ch], cv::noArray(), cv::INTER_NEAREST,
@@ -153,9 +186,85 @@ void BM_RemapFloor(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    cv::setNumThreads(savedThreads);
 }
-BENCHMARK(BM_RemapFloor)->Arg(1)->Arg(-1)->ArgName("threads")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemapFloor)->Apply(ThreadArgs);
+
+// The console table, then the ratios of the goals, from the medians when repetitions give them.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            Figure& figure = figures_[run.run_name.str()];
+            if (run.run_type == Run::RT_Iteration) {
+                figure.times.push_back(run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median") {
+                figure.median = run.GetAdjustedRealTime();
+            } else {
+                continue;
+            }
+            const auto threads = run.counters.find("threads");
+            if (threads != run.counters.end()) {
+                figure.threads = static_cast<int>(threads->second.value);
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        std::ostream& out = GetErrorStream();
+        out << "\nratio                                   threads  figures (ms)       ratio  goal\n";
+        const std::string own = "/threads:-1";
+        for (const std::string& arg : {own, std::string("/threads:1"), std::string("/threads:2")}) {
+            PrintRatio(out, "whole render / bare projection", "BM_UpdateSvmImage" + arg, "BM_BareProjection",
+                       arg == own ? "0.5" : "-");
+        }
+        for (const std::string& arg : {own, std::string("/threads:1"), std::string("/threads:2")}) {
+            PrintRatio(out, "both mosaics composed / remap", "BM_ApplyLuts" + arg, "BM_RemapFloor" + arg,
+                       arg == own ? "1" : "-");
+        }
+    }
+
+private:
+    struct Figure {
+        std::vector<double> times;
+        double median = -1;
+        int threads = 1;
+
+        double Value() const
+        {
+            if (median >= 0 || times.empty()) {
+                return median;
+            }
+            std::vector<double> sorted = times;
+            std::sort(sorted.begin(), sorted.end());
+            const size_t n = sorted.size();
+            return n % 2 != 0 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        }
+    };
+
+    void PrintRatio(std::ostream& out, const char* label, const std::string& name, const std::string& floorName,
+                    const char* goal)
+    {
+        const auto figure = figures_.find(name);
+        const auto floor = figures_.find(floorName);
+        if (figure == figures_.end() || floor == figures_.end() || figure->second.Value() < 0 ||
+            floor->second.Value() <= 0) {
+            return;
+        }
+        const double a = figure->second.Value();
+        const double b = floor->second.Value();
+        char line[160];
+        std::snprintf(line, sizeof(line), "%-40s %-8d %6.2f / %-6.2f    %5.2f  %s\n", label, figure->second.threads, a, b,
+                      a / b, goal);
+        out << line;
+    }
+
+    std::map<std::string, Figure> figures_;
+};
 
 }  // namespace
 
@@ -165,7 +274,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+    RatioReporter reporter;
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "sv_parallel.h"
 #include "svmparam/sv_param_class.h"
 
 namespace {
@@ -169,11 +170,51 @@ void ISV_AppendMultiRun(SV_MULTI_DST_VECT_S& stSet, int32_t s32Row, int32_t s32C
     }
 }
 
-void ISV_InitSideRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, const SV_ROW_SPAN_S& stSide,
-                     SV_DST_VECT_S& stLeft, SV_DST_VECT_S& stRight)
+// The rows [begin, end) of band 0 (front), 1 and 2 (the side bands) or 3 (back).
+struct SV_ROW_RANGE_S {
+    int32_t s32Begin;
+    int32_t s32End;
+};
+
+SV_ROW_RANGE_S ISV_BandRows(int32_t s32Band, const SV_ROW_BANDS_S& stBands, int32_t s32Height)
 {
-    ISV_AppendSingleRun(stLeft, s32Row, 0, stSide.s32Left, stLayout);
-    ISV_AppendSingleRun(stRight, s32Row, stSide.s32Right, stLayout.stOutSize.s32Width, stLayout);
+    const int32_t as32Bounds[5] = {0, stBands.s32FrontEnd, stBands.s32FirstSideEnd, stBands.s32SecondSideEnd,
+                                   s32Height};
+    return {as32Bounds[s32Band], as32Bounds[s32Band + 1]};
+}
+
+// Where each of the ten sets lies: its band and its part of the band's rows; single sets first.
+struct SV_SET_PLACE_S {
+    int32_t s32Band;
+    SV_ROW_PART_E ePart;
+};
+
+constexpr SV_SET_PLACE_S kSetPlaces[SV_SINGLE_DST_NUM + SV_MULTI_DST_NUM] = {
+    {1, SV_ENUM_ROW_PART_LEFT}, {1, SV_ENUM_ROW_PART_RIGHT}, {0, SV_ENUM_ROW_PART_MIDDLE},
+    {3, SV_ENUM_ROW_PART_MIDDLE}, {2, SV_ENUM_ROW_PART_LEFT}, {2, SV_ENUM_ROW_PART_RIGHT},
+    {0, SV_ENUM_ROW_PART_LEFT}, {0, SV_ENUM_ROW_PART_RIGHT}, {3, SV_ENUM_ROW_PART_LEFT},
+    {3, SV_ENUM_ROW_PART_RIGHT}};
+
+// Fills set s32Set (single sets 0 to 5, then the overlap sets) and no other.
+void ISV_InitDstVect(int32_t s32Set, const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect,
+                     const SV_ROW_BANDS_S& stBands, SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM],
+                     SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
+{
+    const SV_SET_PLACE_S& stPlace = kSetPlaces[s32Set];
+    const SV_ROW_RANGE_S stRows = ISV_BandRows(stPlace.s32Band, stBands, stLayout.stOutSize.s32Height);
+    if (stPlace.s32Band == 0 || stPlace.s32Band == 3) {
+        for (int32_t row = stRows.s32Begin; row < stRows.s32End; ++row) {
+            ISV_InitDstVectsOfRow(row, stLayout, stPlace.s32Band == 0, stPlace.ePart, astSingle, astMulti);
+        }
+        return;
+    }
+    const int32_t s32Width = stLayout.stOutSize.s32Width;
+    const SV_ROW_SPAN_S stSide = ISV_CalcSideSpan(stRect, s32Width);
+    const bool bLeft = stPlace.ePart == SV_ENUM_ROW_PART_LEFT;
+    for (int32_t row = stRows.s32Begin; row < stRows.s32End; ++row) {
+        ISV_AppendSingleRun(astSingle[s32Set], row, bLeft ? 0 : stSide.s32Right, bLeft ? stSide.s32Left : s32Width,
+                            stLayout);
+    }
 }
 
 // Where the 45-degree diagonal y = g * x + f meets the line.
@@ -260,17 +301,25 @@ SV_ROW_BANDS_S ISV_CalcRowBands(const SV_RECT_S& stRect, int32_t s32OutHeight)
     return {s32FrontEnd, s32FirstSideEnd, s32SecondSideEnd};
 }
 
-void ISV_InitDstVectsOfRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, bool bFront,
+void ISV_InitDstVectsOfRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, bool bFront, SV_ROW_PART_E ePart,
                            SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM], SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
 {
     const SV_LINE_S& stL1 = stLayout.astBoundLine[bFront ? 0 : 2];
     const SV_LINE_S& stL2 = stLayout.astBoundLine[bFront ? 1 : 3];
     const SV_LINE_S stEdge{0.0f, -1.0f, bFront ? stLayout.stFrontEdgeY : stLayout.stBackEdgeY};
     const SV_ROW_SPAN_S stSpan = ISV_CalcRowSpan(s32Row, stLayout, bFront);
-    ISV_AppendMultiRun(astMulti[bFront ? 0 : 2], s32Row, 0, stSpan.s32Left, stLayout, stL1, stEdge, bFront);
-    ISV_AppendSingleRun(astSingle[bFront ? 2 : 3], s32Row, stSpan.s32Left, stSpan.s32Right, stLayout);
-    ISV_AppendMultiRun(astMulti[bFront ? 1 : 3], s32Row, stSpan.s32Right, stLayout.stOutSize.s32Width, stLayout, stL2,
-                       stEdge, !bFront);
+    switch (ePart) {
+    case SV_ENUM_ROW_PART_LEFT:
+        ISV_AppendMultiRun(astMulti[bFront ? 0 : 2], s32Row, 0, stSpan.s32Left, stLayout, stL1, stEdge, bFront);
+        break;
+    case SV_ENUM_ROW_PART_MIDDLE:
+        ISV_AppendSingleRun(astSingle[bFront ? 2 : 3], s32Row, stSpan.s32Left, stSpan.s32Right, stLayout);
+        break;
+    case SV_ENUM_ROW_PART_RIGHT:
+        ISV_AppendMultiRun(astMulti[bFront ? 1 : 3], s32Row, stSpan.s32Right, stLayout.stOutSize.s32Width, stLayout,
+                           stL2, stEdge, !bFront);
+        break;
+    }
 }
 
 void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect,
@@ -290,19 +339,9 @@ void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S
     const SV_ROW_BANDS_S stBands = ISV_CalcRowBands(stRect, s32Height);
     ISV_ReserveDstVects(stLayout, stRect, stBands, astSingle, astMulti);
 
-    const SV_ROW_SPAN_S stSide = ISV_CalcSideSpan(stRect, stLayout.stOutSize.s32Width);
-    for (int32_t row = 0; row < stBands.s32FrontEnd; ++row) {
-        ISV_InitDstVectsOfRow(row, stLayout, true, astSingle, astMulti);
-    }
-    for (int32_t row = stBands.s32FrontEnd; row < stBands.s32FirstSideEnd; ++row) {
-        ISV_InitSideRow(row, stLayout, stSide, astSingle[0], astSingle[1]);
-    }
-    for (int32_t row = stBands.s32FirstSideEnd; row < stBands.s32SecondSideEnd; ++row) {
-        ISV_InitSideRow(row, stLayout, stSide, astSingle[4], astSingle[5]);
-    }
-    for (int32_t row = stBands.s32SecondSideEnd; row < s32Height; ++row) {
-        ISV_InitDstVectsOfRow(row, stLayout, false, astSingle, astMulti);
-    }
+    // Each set is filled by a task of its own, so the sets are classified side by side.
+    ISV_ParallelFor(SV_SINGLE_DST_NUM + SV_MULTI_DST_NUM,
+                    [&](int32_t s32Set) { ISV_InitDstVect(s32Set, stLayout, stRect, stBands, astSingle, astMulti); });
     std::cout << "stMultiDstVect[3].size" << astMulti[3].s32Weights.size() << std::endl;
 }
 

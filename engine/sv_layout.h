@@ -84,7 +84,15 @@ SV_ROW_BANDS_S ISV_CalcRowBands(const SV_RECT_S& stRect, int32_t s32OutHeight);
 void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect,
                                 SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM],
                                 SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM]);
-void ISV_InitDstVectsOfRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, bool bFront,
+// The parts of a row above or below the vehicle: left overlap, single camera, right overlap.
+enum SV_ROW_PART_E {
+    SV_ENUM_ROW_PART_LEFT = 0,
+    SV_ENUM_ROW_PART_MIDDLE = 1,
+    SV_ENUM_ROW_PART_RIGHT = 2,
+};
+
+// Appends the row's pixels of one part to its set.
+void ISV_InitDstVectsOfRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, bool bFront, SV_ROW_PART_E ePart,
                            SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM], SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM]);
 // Weight of the side camera: 0 on the seam, 32 on the prolonged vehicle edge.
 int32_t ISV_s32CalcBlendWeight(const SV_LINE_S& stSeam, const SV_LINE_S& stEdge, bool bRising, float f32X, float f32Y);

@@ -1,6 +1,7 @@
 #include "sv_render.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "sv_parallel.h"
 #include "sv_state.h"
 
 namespace {
@@ -34,8 +36,36 @@ size_t ISV_Offset(int32_t s32Idx, size_t bytesPerIdx)
     return static_cast<size_t>(static_cast<uint32_t>(s32Idx)) * bytesPerIdx;
 }
 
+// The elements of a list that one row band of the destination owns.
+template <typename T>
+struct SV_LIST_PART_S {
+    const T* pBegin;
+    const T* pEnd;
+
+    const T* begin() const { return pBegin; }
+    const T* end() const { return pEnd; }
+};
+
+// Destination indices [from, to) of one row band, at full and at half resolution. The first band
+// starts below every index and the last one ends above, so that the bands share out every element.
+struct SV_DST_BAND_S {
+    int64_t as64Full[2];
+    int64_t as64Half[2];
+};
+
+// A list's elements follow the destination order (by row, columns ascending), so each band owns
+// one stretch of it.
+template <typename T>
+SV_LIST_PART_S<T> ISV_BandPart(const std::vector<T>& stList, const int64_t as64Range[2])
+{
+    const auto below = [](const T& stElem, int64_t s64Idx) { return stElem.s32DstIdx < s64Idx; };
+    const T* pBegin = std::lower_bound(stList.data(), stList.data() + stList.size(), as64Range[0], below);
+    const T* pEnd = std::lower_bound(pBegin, stList.data() + stList.size(), as64Range[1], below);
+    return {pBegin, pEnd};
+}
+
 template <size_t N>
-void ISV_CopyPairs(const uint8_t* pu8Src, const std::vector<SV_PIX_PAIR_S>& stPairs, uint8_t* pu8Dst)
+void ISV_CopyPairs(const uint8_t* pu8Src, const SV_LIST_PART_S<SV_PIX_PAIR_S>& stPairs, uint8_t* pu8Dst)
 {
     for (const SV_PIX_PAIR_S& stPair : stPairs) {
         std::memcpy(pu8Dst + ISV_Offset(stPair.s32DstIdx, N), pu8Src + ISV_Offset(stPair.s32SrcIdx, N), N);
@@ -50,7 +80,7 @@ uint8_t ISV_u8Blend(int64_t s64P, uint8_t u8X, int64_t s64Q, uint8_t u8Y)
 }
 
 template <size_t N>
-void ISV_BlendItems(const uint8_t* pu8A, const uint8_t* pu8B, const std::vector<SV_BLEND_ITEM_S>& stItems,
+void ISV_BlendItems(const uint8_t* pu8A, const uint8_t* pu8B, const SV_LIST_PART_S<SV_BLEND_ITEM_S>& stItems,
                     int32_t s32BlendMode, uint8_t* pu8Dst)
 {
     for (const SV_BLEND_ITEM_S& stItem : stItems) {
@@ -72,8 +102,8 @@ void ISV_BlendItems(const uint8_t* pu8A, const uint8_t* pu8B, const std::vector<
     }
 }
 
-void ISV_ApplySingleLut(const SV_IMAGE_S& stSrc, const std::vector<SV_PIX_PAIR_S>& stPairs,
-                        const std::vector<SV_PIX_PAIR_S>& stUvPairs, const SV_IMAGE_S& stDst)
+void ISV_ApplySingleLut(const SV_IMAGE_S& stSrc, const SV_LIST_PART_S<SV_PIX_PAIR_S>& stPairs,
+                        const SV_LIST_PART_S<SV_PIX_PAIR_S>& stUvPairs, const SV_IMAGE_S& stDst)
 {
     if (stSrc.s32Format != stDst.s32Format) {
         return;
@@ -88,8 +118,9 @@ void ISV_ApplySingleLut(const SV_IMAGE_S& stSrc, const std::vector<SV_PIX_PAIR_S
     }
 }
 
-void ISV_ApplyBlendLut(const SV_IMAGE_S& stSrcA, const SV_IMAGE_S& stSrcB, const std::vector<SV_BLEND_ITEM_S>& stItems,
-                       const std::vector<SV_BLEND_ITEM_S>& stUvItems, const SV_IMAGE_S& stDst, int32_t s32BlendMode)
+void ISV_ApplyBlendLut(const SV_IMAGE_S& stSrcA, const SV_IMAGE_S& stSrcB,
+                       const SV_LIST_PART_S<SV_BLEND_ITEM_S>& stItems, const SV_LIST_PART_S<SV_BLEND_ITEM_S>& stUvItems,
+                       const SV_IMAGE_S& stDst, int32_t s32BlendMode)
 {
     const int32_t s32Format = stDst.s32Format;
     if (stSrcA.s32Format != s32Format || stSrcB.s32Format != s32Format ||
@@ -112,18 +143,19 @@ bool ISV_bHasSize(const SV_IMAGE_S& stImage, const SV_SIZE_S& stSize)
 
 // The first record of the entry's channel, when it has the entry's source size.
 void ISV_ApplySingleEntry(const SV_LUT_SINGLE_S& stEntry, const std::vector<SV_CHN_IMAGE_S>& stSrcList,
-                          const SV_IMAGE_S& stDst)
+                          const SV_IMAGE_S& stDst, const SV_DST_BAND_S& stBand)
 {
     const auto it = std::find_if(stSrcList.begin(), stSrcList.end(),
                                  [&stEntry](const SV_CHN_IMAGE_S& stSrc) { return stSrc.s32Ch == stEntry.s32Ch; });
     if (it != stSrcList.end() && ISV_bHasSize(it->stImage, stEntry.stSrcSize)) {
-        ISV_ApplySingleLut(it->stImage, stEntry.stPixPairs, stEntry.stUvPixPairs, stDst);
+        ISV_ApplySingleLut(it->stImage, ISV_BandPart(stEntry.stPixPairs, stBand.as64Full),
+                           ISV_BandPart(stEntry.stUvPixPairs, stBand.as64Half), stDst);
     }
 }
 
 // The records at the positions of the entry's two channels, when both have the entry's sizes.
 void ISV_ApplyBlendEntry(const SV_LUT_BLEND_S& stEntry, const std::vector<SV_CHN_IMAGE_S>& stSrcList,
-                         const SV_IMAGE_S& stDst, int32_t s32BlendMode)
+                         const SV_IMAGE_S& stDst, int32_t s32BlendMode, const SV_DST_BAND_S& stBand)
 {
     const SV_IMAGE_S* apstSrc[2] = {nullptr, nullptr};
     for (int32_t k = 0; k < 2; ++k) {
@@ -134,7 +166,38 @@ void ISV_ApplyBlendEntry(const SV_LUT_BLEND_S& stEntry, const std::vector<SV_CHN
         }
         apstSrc[k] = &stSrcList[s32Pos].stImage;
     }
-    ISV_ApplyBlendLut(*apstSrc[0], *apstSrc[1], stEntry.stBlendItems, stEntry.stUvBlendItems, stDst, s32BlendMode);
+    ISV_ApplyBlendLut(*apstSrc[0], *apstSrc[1], ISV_BandPart(stEntry.stBlendItems, stBand.as64Full),
+                      ISV_BandPart(stEntry.stUvBlendItems, stBand.as64Half), stDst, s32BlendMode);
+}
+
+// Row band b of s32Bands, its row bounds even so that a chroma row belongs to one band only.
+SV_DST_BAND_S ISV_DstBand(const SV_IMAGE_S& stDst, int32_t b, int32_t s32Bands)
+{
+    const int64_t s64Width = stDst.s32Width;
+    const auto bandRow = [&](int32_t k) { return static_cast<int64_t>(stDst.s32Height) * k / s32Bands / 2 * 2; };
+    const int64_t as64Rows[2] = {bandRow(b), bandRow(b + 1)};
+    SV_DST_BAND_S stBand{};
+    for (int32_t k = 0; k < 2; ++k) {
+        stBand.as64Full[k] = as64Rows[k] * s64Width;
+        stBand.as64Half[k] = as64Rows[k] / 2 * (s64Width / 2);
+    }
+    if (b == 0) {
+        stBand.as64Full[0] = stBand.as64Half[0] = INT64_MIN;
+    }
+    if (b == s32Bands - 1) {
+        stBand.as64Full[1] = stBand.as64Half[1] = INT64_MAX;
+    }
+    return stBand;
+}
+
+// fn(band) for row bands of the destination on OpenCV's threads. Every destination pixel belongs
+// to one band, and within its band the entries come in table order, as on one thread.
+template <typename Fn>
+void ISV_ForEachRowBand(const SV_IMAGE_S& stDst, Fn&& fn)
+{
+    constexpr size_t kMinBandRows = 16;
+    const int32_t s32Bands = ISV_s32PartCount(static_cast<size_t>(std::max(stDst.s32Height, 0)), kMinBandRows);
+    ISV_ParallelFor(s32Bands, [&](int32_t b) { fn(ISV_DstBand(stDst, b, s32Bands)); });
 }
 
 // Both mosaics, created on first use; false when either cannot be allocated.
@@ -236,34 +299,43 @@ void SV_UpdateSvmImage(const int32_t* pSelectedCh, bool bShowGrid, int32_t s32Gr
 int32_t SV_s32ApplyLutAll(const SV_SVM_LUT_S* pstLut, const std::vector<SV_CHN_IMAGE_S>& stSrcList,
                           const SV_IMAGE_S* pstDst)
 {
-    for (const SV_LUT_SINGLE_S& stEntry : pstLut->stSingleLutVect) {
-        ISV_ApplySingleEntry(stEntry, stSrcList, *pstDst);
-    }
-    for (const SV_LUT_BLEND_S& stEntry : pstLut->stMultiLutVect) {
-        ISV_ApplyBlendEntry(stEntry, stSrcList, *pstDst, SV_ENUM_BLEND_STORED);
-    }
+    ISV_ForEachRowBand(*pstDst, [&](const SV_DST_BAND_S& stBand) {
+        for (const SV_LUT_SINGLE_S& stEntry : pstLut->stSingleLutVect) {
+            ISV_ApplySingleEntry(stEntry, stSrcList, *pstDst, stBand);
+        }
+        for (const SV_LUT_BLEND_S& stEntry : pstLut->stMultiLutVect) {
+            ISV_ApplyBlendEntry(stEntry, stSrcList, *pstDst, SV_ENUM_BLEND_STORED, stBand);
+        }
+    });
     return 0;
 }
 
 int32_t SV_s32ApplyLutOfChannel(const SV_SVM_LUT_S* pstLut, const std::vector<SV_CHN_IMAGE_S>& stSrcList,
                                 int32_t s32Ch, const SV_IMAGE_S* pstDst)
 {
-    for (const SV_LUT_SINGLE_S& stEntry : pstLut->stSingleLutVect) {
-        if (stEntry.s32Ch == s32Ch) {
-            ISV_ApplySingleEntry(stEntry, stSrcList, *pstDst);
-        }
-    }
+    const auto bTakesPart = [s32Ch](const SV_LUT_BLEND_S& stEntry) {
+        return stEntry.s32Chn[0] == s32Ch || stEntry.s32Chn[1] == s32Ch;
+    };
     std::printf("============s32MulIdx:%d\n", static_cast<int>(pstLut->stMultiLutVect.size()));
     for (size_t i = 0; i < pstLut->stMultiLutVect.size(); ++i) {
-        const SV_LUT_BLEND_S& stEntry = pstLut->stMultiLutVect[i];
-        if (stEntry.s32Chn[0] != s32Ch && stEntry.s32Chn[1] != s32Ch) {
+        if (!bTakesPart(pstLut->stMultiLutVect[i])) {
             std::printf("============s32MulIdx is null:%d\n", static_cast<int>(i));
-            continue;
         }
-        // The selected camera's own pixels fill the whole overlap.
-        const int32_t s32Mode = (stEntry.s32Chn[0] == s32Ch) ? SV_ENUM_BLEND_FIRST : SV_ENUM_BLEND_SECOND;
-        ISV_ApplyBlendEntry(stEntry, stSrcList, *pstDst, s32Mode);
     }
+    ISV_ForEachRowBand(*pstDst, [&](const SV_DST_BAND_S& stBand) {
+        for (const SV_LUT_SINGLE_S& stEntry : pstLut->stSingleLutVect) {
+            if (stEntry.s32Ch == s32Ch) {
+                ISV_ApplySingleEntry(stEntry, stSrcList, *pstDst, stBand);
+            }
+        }
+        for (const SV_LUT_BLEND_S& stEntry : pstLut->stMultiLutVect) {
+            if (bTakesPart(stEntry)) {
+                // The selected camera's own pixels fill the whole overlap.
+                const int32_t s32Mode = (stEntry.s32Chn[0] == s32Ch) ? SV_ENUM_BLEND_FIRST : SV_ENUM_BLEND_SECOND;
+                ISV_ApplyBlendEntry(stEntry, stSrcList, *pstDst, s32Mode, stBand);
+            }
+        }
+    });
     return 0;
 }
 
