@@ -105,29 +105,6 @@ std::shared_ptr<DialogWait> answerPrompt(const QString& button, QStringList* but
     });
 }
 
-// Clicks Save, chooses `directory` ("" cancels) and closes every result box, whose
-// texts come back in the order they were shown.
-QStringList save(handleCalib& page, const QString& directory)
-{
-    auto texts = std::make_shared<QStringList>();
-    const auto isResultBox = [](QWidget* dialog) {
-        return qobject_cast<QMessageBox*>(dialog) != nullptr && dialog->windowTitle() == "Information";
-    };
-    const auto closeResultBox = [texts](QWidget* dialog) {
-        auto* box = qobject_cast<QMessageBox*>(dialog);
-        *texts << box->text();
-        box->buttons().first()->click();
-    };
-    auto chooser = pagefixture::answerChooserTitled("Save As", directory);
-    auto first = answerNextDialog(isResultBox, closeResultBox);
-    auto second = answerNextDialog(isResultBox, closeResultBox);
-    child<QPushButton>(page, "btn_save")->click();
-    for (const auto& wait : {chooser, first, second}) {
-        wait->cancel();
-    }
-    return *texts;
-}
-
 QString onlyExportFolder(const QString& directory)
 {
     const QStringList folders = QDir(directory).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -267,7 +244,7 @@ private slots:
         UnsavedPage unsaved;
         auto& [pictures, target, page, opened] = unsaved;
         QVERIFY(opened);
-        QCOMPARE(save(page, QString()), QStringList());
+        QCOMPARE(pagefixture::save(page, QString()), QStringList());
         QVERIFY(HandleCalibAccess::modified(page));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -340,7 +317,7 @@ private slots:
         UnsavedPage unsaved;
         auto& [pictures, target, page, opened] = unsaved;
         QVERIFY(opened);
-        QCOMPARE(save(page, target.path()), QStringList{kSucceeded});
+        QCOMPARE(pagefixture::save(page, target.path()), QStringList{kSucceeded});
         // pagefixture::open fails when any other dialog, such as the prompt, shows up.
         QVERIFY(pagefixture::open(page, Unit::Metric, pictures.path()));
         QVERIFY(page.askSaveChanges());
@@ -445,7 +422,7 @@ private slots:
             }
         }
 
-        QCOMPARE(save(page, target.path()), QStringList{kFailed});
+        QCOMPARE(pagefixture::save(page, target.path()), QStringList{kFailed});
 
         QVERIFY(HandleCalibAccess::modified(page));
         QCOMPARE(entries(target.path()), folders);
@@ -467,7 +444,7 @@ private slots:
         front.K[0] = -1.0;
         setCameraBlock(SV_ENUM_CAMERA_FRONT, front);
 
-        QCOMPARE(save(page, target.path()), QStringList({kXmlFailed, kFailed}));
+        QCOMPARE(pagefixture::save(page, target.path()), QStringList({kXmlFailed, kFailed}));
 
         QCOMPARE(entries(target.path()), QStringList());
         QVERIFY(HandleCalibAccess::modified(page));
@@ -521,7 +498,7 @@ private slots:
         const QImage shownMosaic = HandleCalibAccess::svmPixmap(page).toImage();
         markModified(page);
 
-        QCOMPARE(save(page, target.path()), QStringList{kSucceeded});
+        QCOMPARE(pagefixture::save(page, target.path()), QStringList{kSucceeded});
         const QString folder = onlyExportFolder(target.path());
         QVERIFY(!folder.isEmpty());
 
