@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolBox>
 #include <QtTest>
 
 #include <iostream>
@@ -17,7 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 
-#include "bench_ratios.h"
+#include "bench_report.h"
 #include "handleCalib.h"
 #include "page_access.h"
 #include "page_fixture.h"
@@ -30,7 +31,7 @@ namespace {
 // A click whose mosaics have not painted by then has failed.
 constexpr qint64 kPaintTimeoutNs = 10'000'000'000;
 
-// The main window with demo/ open, on the Adjust tab.
+// The main window with demo/ open, on the Adjust tab with the rotations shown.
 class AdjustPage
 {
 public:
@@ -38,6 +39,7 @@ public:
         : shown(QSize(1600, 900)), ready(pagefixture::open(shown.page(), pagefixture::Unit::Metric, SV_DEMO_DIR))
     {
         pagefixture::child<QTabWidget>(page(), "tabWidget_adjust")->setCurrentIndex(handleCalib::TabAdjust);
+        pagefixture::child<QToolBox>(page(), "toolBox_adjust")->setCurrentIndex(0);
         pagefixture::settleLayouts();
     }
 
@@ -70,6 +72,13 @@ void CountThreads(benchmark::State& state)
     state.counters["threads"] = cv::getNumThreads();
 }
 
+// Page faults per timed step: memory that came back fresh from the system.
+void CountFaults(benchmark::State& state, long faults)
+{
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+
 // Each timed plus is followed by an untimed minus, so every click renders the same cameras.
 void BM_AdjustClickToRepaint(benchmark::State& state, AdjustPage& adjust)
 {
@@ -78,14 +87,18 @@ void BM_AdjustClickToRepaint(benchmark::State& state, AdjustPage& adjust)
         return;
     }
     CountThreads(state);
+    long faults = 0;
     for (auto _ : state) {
+        const long faultsBefore = benchreport::MinorFaults();
         const qint64 ns = adjust.clickUntilPainted("btn_r_x_add");
+        faults += benchreport::MinorFaults() - faultsBefore;
         if (ns < 0 || adjust.clickUntilPainted("btn_r_x_sub") < 0) {
             state.SkipWithError("the mosaics did not repaint");
             return;
         }
         state.SetIterationTime(static_cast<double>(ns) * 1e-9);
     }
+    CountFaults(state, faults);
 }
 
 // What the page's click renders, with the page's own arguments.
@@ -101,9 +114,11 @@ void BM_UpdateSvmImage(benchmark::State& state, AdjustPage& adjust)
     const int32_t spacing = unitRules::gridSpacingCm(pagefixture::child<QLineEdit>(page, "lineEdit_grids")->text(),
                                                      HandleCalibAccess::unitType(page));
     CountThreads(state);
+    const long faultsBefore = benchreport::MinorFaults();
     for (auto _ : state) {
         SV_UpdateSvmImage(&channel, grid, spacing);
     }
+    CountFaults(state, benchreport::MinorFaults() - faultsBefore);
 }
 
 }  // namespace
@@ -123,7 +138,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_UpdateSvmImage", BM_UpdateSvmImage, std::ref(adjust))
         ->Unit(benchmark::kMillisecond);
-    benchratios::RatioReporter reporter(
+    benchreport::RatioReporter reporter(
         {{"click to repaint / render alone", "BM_AdjustClickToRepaint/manual_time", "BM_UpdateSvmImage", "1.5"}});
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);

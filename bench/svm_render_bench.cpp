@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include <benchmark/benchmark.h>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "bench_ratios.h"
+#include "bench_report.h"
 #include "sv_engine.h"
 #include "sv_layout.h"
 #include "sv_state.h"
@@ -52,24 +50,17 @@ void ThreadArgs(benchmark::internal::Benchmark* b)
     b->Arg(-1)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond);
 }
 
-long MinorFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
 // Faults per render show how much memory came back fresh from the system: on a virtual machine
 // each can cost several microseconds.
 void BM_UpdateSvmImage(benchmark::State& state)
 {
     PrepareModule();
     UseThreads(state);
-    const long faultsBefore = MinorFaults();
+    const long faultsBefore = benchreport::MinorFaults();
     for (auto _ : state) {
         SV_UpdateSvmImage(&kFrontCh, false, 20);
     }
-    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(benchreport::MinorFaults() - faultsBefore),
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UpdateSvmImage)->Apply(ThreadArgs);
@@ -188,9 +179,9 @@ void BM_RemapFloor(benchmark::State& state)
 BENCHMARK(BM_RemapFloor)->Apply(ThreadArgs);
 
 // The ratios against their goals: OpenCV's own number of threads holds the goal.
-std::vector<benchratios::Ratio> Ratios()
+std::vector<benchreport::Ratio> Ratios()
 {
-    std::vector<benchratios::Ratio> ratios;
+    std::vector<benchreport::Ratio> ratios;
     const std::string own = "/threads:-1";
     const std::vector<std::string> args = {own, "/threads:1", "/threads:2"};
     for (const std::string& arg : args) {
@@ -212,7 +203,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchratios::RatioReporter reporter(Ratios());
+    benchreport::RatioReporter reporter(Ratios());
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);

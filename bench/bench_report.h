@@ -1,7 +1,7 @@
-// The console table, then ratios of figures against their goals, from the medians when
-// repetitions give them (else from the runs' own median), on the error stream.
-#ifndef BENCH_RATIOS_H
-#define BENCH_RATIOS_H
+// What the benchmark programs report besides their times: page faults, and after the
+// console table the ratios of figures against their goals.
+#ifndef BENCH_REPORT_H
+#define BENCH_REPORT_H
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +10,20 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
-namespace benchratios {
+namespace benchreport {
+
+// Minor page faults of the process so far: on a virtual machine each can cost several
+// microseconds.
+inline long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 // One line of the closing table: figure / floor, both by benchmark name (with its arguments).
 struct Ratio {
@@ -22,7 +33,9 @@ struct Ratio {
     std::string goal;  // "-" where there is none
 };
 
-// A figure's "threads" counter fills the table's threads column.
+// The console table, then the ratios, from the medians when repetitions give them (else from
+// the runs' own median), on the error stream. A figure's "threads" counter fills the table's
+// threads column.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -94,6 +107,6 @@ private:
     std::map<std::string, Figure> figures_;
 };
 
-}  // namespace benchratios
+}  // namespace benchreport
 
 #endif
