@@ -3,19 +3,15 @@
 // Each threaded figure is taken with OpenCV's own number of threads (-1), with one and with two.
 // The engine writes its progress lines to standard output; the figures and, at the end, their
 // ratios go to standard error.
-#include <algorithm>
-#include <cstdio>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench_report.h"
 #include "sv_engine.h"
 #include "sv_layout.h"
 #include "sv_state.h"
@@ -54,24 +50,17 @@ void ThreadArgs(benchmark::internal::Benchmark* b)
     b->Arg(-1)->Arg(1)->Arg(2)->ArgName("threads")->Unit(benchmark::kMillisecond);
 }
 
-long MinorFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
 // Faults per render show how much memory came back fresh from the system: on a virtual machine
 // each can cost several microseconds.
 void BM_UpdateSvmImage(benchmark::State& state)
 {
     PrepareModule();
     UseThreads(state);
-    const long faultsBefore = MinorFaults();
+    const long faultsBefore = benchreport::MinorFaults();
     for (auto _ : state) {
         SV_UpdateSvmImage(&kFrontCh, false, 20);
     }
-    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(benchreport::MinorFaults() - faultsBefore),
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UpdateSvmImage)->Apply(ThreadArgs);
@@ -189,82 +178,22 @@ void BM_RemapFloor(benchmark::State& state)
 }
 BENCHMARK(BM_RemapFloor)->Apply(ThreadArgs);
 
-// The console table, then the ratios of the goals, from the medians when repetitions give them.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            Figure& figure = figures_[run.run_name.str()];
-            if (run.run_type == Run::RT_Iteration) {
-                figure.times.push_back(run.GetAdjustedRealTime());
-            } else if (run.aggregate_name == "median") {
-                figure.median = run.GetAdjustedRealTime();
-            } else {
-                continue;
-            }
-            const auto threads = run.counters.find("threads");
-            if (threads != run.counters.end()) {
-                figure.threads = static_cast<int>(threads->second.value);
-            }
-        }
+// The ratios against their goals: OpenCV's own number of threads holds the goal.
+std::vector<benchreport::Ratio> Ratios()
+{
+    std::vector<benchreport::Ratio> ratios;
+    const std::string own = "/threads:-1";
+    const std::vector<std::string> args = {own, "/threads:1", "/threads:2"};
+    for (const std::string& arg : args) {
+        ratios.push_back({"whole render / bare projection", "BM_UpdateSvmImage" + arg, "BM_BareProjection",
+                          arg == own ? "0.5" : "-"});
     }
-
-    void Finalize() override
-    {
-        std::ostream& out = GetErrorStream();
-        out << "\nratio                                   threads  figures (ms)       ratio  goal\n";
-        const std::string own = "/threads:-1";
-        for (const std::string& arg : {own, std::string("/threads:1"), std::string("/threads:2")}) {
-            PrintRatio(out, "whole render / bare projection", "BM_UpdateSvmImage" + arg, "BM_BareProjection",
-                       arg == own ? "0.5" : "-");
-        }
-        for (const std::string& arg : {own, std::string("/threads:1"), std::string("/threads:2")}) {
-            PrintRatio(out, "both mosaics composed / remap", "BM_ApplyLuts" + arg, "BM_RemapFloor" + arg,
-                       arg == own ? "1" : "-");
-        }
+    for (const std::string& arg : args) {
+        ratios.push_back({"both mosaics composed / remap", "BM_ApplyLuts" + arg, "BM_RemapFloor" + arg,
+                          arg == own ? "1" : "-"});
     }
-
-private:
-    struct Figure {
-        std::vector<double> times;
-        double median = -1;
-        int threads = 1;
-
-        double Value() const
-        {
-            if (median >= 0 || times.empty()) {
-                return median;
-            }
-            std::vector<double> sorted = times;
-            std::sort(sorted.begin(), sorted.end());
-            const size_t n = sorted.size();
-            return n % 2 != 0 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-        }
-    };
-
-    void PrintRatio(std::ostream& out, const char* label, const std::string& name, const std::string& floorName,
-                    const char* goal)
-    {
-        const auto figure = figures_.find(name);
-        const auto floor = figures_.find(floorName);
-        if (figure == figures_.end() || floor == figures_.end() || figure->second.Value() < 0 ||
-            floor->second.Value() <= 0) {
-            return;
-        }
-        const double a = figure->second.Value();
-        const double b = floor->second.Value();
-        char line[160];
-        std::snprintf(line, sizeof(line), "%-40s %-8d %6.2f / %-6.2f    %5.2f  %s\n", label, figure->second.threads, a, b,
-                      a / b, goal);
-        out << line;
-    }
-
-    std::map<std::string, Figure> figures_;
-};
+    return ratios;
+}
 
 }  // namespace
 
@@ -274,7 +203,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    benchreport::RatioReporter reporter(Ratios());
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);

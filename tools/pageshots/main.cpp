@@ -1,6 +1,12 @@
 // Drives the main window's page through a session of named steps, the way the
-// widget tests do, and saves the window's grab() after each step as
-// <output>/<width>x<height>-<nn>-<step>.png, for every window size given.
+// widget tests do, and saves the window's grab() after each step:
+//   pageshots <output> [WIDTHxHEIGHT ...]
+//     the page's controls on rendered pictures, as <output>/<width>x<height>-<nn>-<step>.png
+//     for every window size given;
+//   pageshots --first-calibration <picture directory> <output> [WIDTHxHEIGHT]
+//     an operator's first calibration of that directory (Open, AVM tab, Auto Select Point,
+//     Calibrate, Adjust, Save into a temporary directory), as <output>/<nn>-<step>.png, with
+//     the boxes on the way pictured over the window.
 // Runs offscreen unless QT_QPA_PLATFORM names another platform (xcb under Xvfb).
 #include <QApplication>
 #include <QCheckBox>
@@ -9,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBox>
 #include <QTextStream>
 
@@ -26,15 +34,42 @@
 
 namespace {
 
-// What the steps share: the picture directory and the shown window.
+// A picture to save under its step's name.
+struct Shot {
+    QString name;
+    QPixmap picture;
+};
+
+// What the steps share: the directory Open chooses, the shown window, and the pictures a
+// step took while a box was open.
 struct Session {
-    pagefixture::FixtureDirectory& pictures;
+    QString directory;
     pagefixture::ShownMainWindow& shown;
+    std::vector<Shot> boxShots;
+
+    // The window with the box drawn over its middle, where a box without a parent shows on a
+    // screen the window fills; offscreen each is grabbed on its own.
+    pagefixture::BoxSeen shootBox(const QString& name)
+    {
+        return [this, name](QWidget* box) {
+            QPixmap picture = shown.window().grab();
+            const QPixmap boxPicture = box->grab();
+            QPainter painter(&picture);
+            const QRect place(QPoint((picture.width() - boxPicture.width()) / 2,
+                                     (picture.height() - boxPicture.height()) / 2),
+                              boxPicture.size());
+            painter.drawPixmap(place.topLeft(), boxPicture);
+            painter.setPen(QPen(Qt::darkGray, 1));
+            painter.drawRect(place.adjusted(-1, -1, 0, 0));
+            boxShots.push_back({name, picture});
+        };
+    }
 };
 
 struct Step {
     const char* name;
     std::function<bool(Session&)> run;
+    bool windowShot = true;  // false: the step's box shots are its pictures
 };
 
 QLabel* resultView(handleCalib& page)
@@ -118,23 +153,42 @@ bool releaseSelection(Session& s)
     return !pagefixture::child<QComboBox>(page, "comboBox_view")->isEnabled();
 }
 
-// Out of the zoom, the tag pictures chosen on the File tab, and one press of Auto Select
-// Point on the AVM tab, shown on the front camera; any "Detect Result" box fails the step.
-bool autoSelectPoints(Session& s)
+// One press of Auto Select Point on the AVM tab, shown on the front camera; any "Detect
+// Result" box fails the step.
+bool pressAutoSelect(Session& s)
 {
     handleCalib& page = s.shown.page();
-    QTest::keyClick(&page, Qt::Key_Escape);
-    pagefixture::child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
-    choosePictures(page, "tags");
-    if (!pagefixture::enterAvmTab(page)) {
-        return false;
-    }
     QTest::keyClick(&page, Qt::Key_F11);
     auto report = pagefixture::answerMessageBox("Detect Result");
     pagefixture::settleLayouts();
     QTest::mouseClick(pagefixture::child<QPushButton>(page, "btn_autoSelectPoint"), Qt::LeftButton);
     report->cancel();
     return !report->answered && pagefixture::child<QLineEdit>(page, "lineEdit_point8")->text() == "Completed";
+}
+
+// Out of the zoom, the tag pictures chosen on the File tab, then Auto Select Point.
+bool autoSelectPoints(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    QTest::keyClick(&page, Qt::Key_Escape);
+    pagefixture::child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
+    choosePictures(page, "tags");
+    return pagefixture::enterAvmTab(page) && pressAutoSelect(s);
+}
+
+// Calibrate with its result box answered (and pictured when `shot` is given): it must
+// report success and go on to the Adjust tab.
+bool calibrate(Session& s, const QString& shot = QString())
+{
+    handleCalib& page = s.shown.page();
+    QString result;
+    auto box = pagefixture::answerMessageBox("Calibration Result", QString(), &result,
+                                             shot.isEmpty() ? pagefixture::BoxSeen() : s.shootBox(shot));
+    pagefixture::child<QPushButton>(page, "btn_calibrate")->click();
+    box->cancel();
+    QTextStream(stdout) << result;
+    return result.startsWith("Calibrating succeed!") &&
+           pagefixture::child<QTabWidget>(page, "tabWidget_adjust")->currentIndex() == handleCalib::TabAdjust;
 }
 
 // Out of the zoom, the other three cameras' corners clicked, Calibrate (its result box
@@ -148,14 +202,9 @@ bool calibrateAndShowTheGrid(Session& s)
             return false;
         }
     }
-    QString result;
-    auto box = pagefixture::answerMessageBox("Calibration Result", QString(), &result);
-    pagefixture::child<QPushButton>(page, "btn_calibrate")->click();
-    box->cancel();
-    QTextStream(stdout) << result;
+    const bool calibrated = calibrate(s);
     QTest::keyClick(&page, Qt::Key_Space);
-    return result.startsWith("Calibrating succeed!") &&
-           pagefixture::child<QTabWidget>(page, "tabWidget_adjust")->currentIndex() == handleCalib::TabAdjust;
+    return calibrated;
 }
 
 // The calibrated cameras on the scene's pictures, the grid redrawn with the spacing's Return.
@@ -176,11 +225,20 @@ std::function<bool(Session&)> openAdjustPage(int index)
     };
 }
 
+bool doNothing(Session&)
+{
+    return true;
+}
+
+bool openMetric(Session& s, pagefixture::BoxSeen seen = {})
+{
+    return pagefixture::open(s.shown.page(), pagefixture::Unit::Metric, s.directory, std::move(seen));
+}
+
 // Later steps build on the earlier ones; add new ones at the end.
-const std::vector<Step> kSteps = {
-    {"start", [](Session&) { return true; }},
-    {"file-after-open",
-     [](Session& s) { return pagefixture::open(s.shown.page(), pagefixture::Unit::Metric, s.pictures.path()); }},
+const std::vector<Step> kControlSteps = {
+    {"start", doNothing},
+    {"file-after-open", [](Session& s) { return openMetric(s); }},
     {"avm-eight-marks", markBoardCorners},
     {"avm-selecting", startSelection},
     {"avm-zoomed", releaseSelection},
@@ -189,6 +247,44 @@ const std::vector<Step> kSteps = {
     {"adjust-rotate-values", openAdjustPage(0)},
     {"adjust-translate-values", openAdjustPage(1)},
     {"avm-auto-select", autoSelectPoints},
+};
+
+// Save on the File tab into a temporary directory, whose export folder is listed.
+bool saveIntoTemporaryDirectory(Session& s)
+{
+    handleCalib& page = s.shown.page();
+    pagefixture::child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
+    pagefixture::settleLayouts();
+    const QTemporaryDir target;
+    QString result;
+    auto chooser = pagefixture::answerChooserTitled("Save As", target.path());
+    auto box = pagefixture::answerMessageBox("Information", QString(), &result, s.shootBox("save-result"));
+    pagefixture::child<QPushButton>(page, "btn_save")->click();
+    chooser->cancel();
+    box->cancel();
+    QTextStream out(stdout);
+    for (const QFileInfo& folder : QDir(target.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        out << folder.fileName() << "/: " << QDir(folder.filePath()).entryList(QDir::Files).join(" ") << "\n";
+    }
+    return result.contains("Saved Succeed!");
+}
+
+bool showFrontCameraOnAvmTab(Session& s)
+{
+    const bool entered = pagefixture::enterAvmTab(s.shown.page());
+    QTest::keyClick(&s.shown.page(), Qt::Key_F11);
+    return entered;
+}
+
+// An operator's first calibration of a picture directory with a tag board at each corner.
+const std::vector<Step> kFirstCalibrationSteps = {
+    {"start", doNothing},
+    {"file-after-open", [](Session& s) { return openMetric(s, s.shootBox("open-unit-prompt")); }},
+    {"avm-tab", showFrontCameraOnAvmTab},
+    {"avm-auto-select", pressAutoSelect},
+    {"calibrate", [](Session& s) { return calibrate(s, "calibrate-result"); }, false},
+    {"adjust-after-calibrate", openAdjustPage(0)},
+    {"save", saveIntoTemporaryDirectory, false},
 };
 
 const QList<QSize> kDefaultSizes = {QSize(1422, 872), QSize(1600, 900), QSize(1920, 1080)};
@@ -223,31 +319,126 @@ QString viewSummary(handleCalib& page)
     return summary;
 }
 
-bool shootSession(pagefixture::FixtureDirectory& pictures, QSize size, const QDir& output)
+// Saves the pictures of a run under <prefix><nn>-<name>.png, numbered in order.
+class ShotWriter
+{
+public:
+    ShotWriter(const QDir& output, const QString& prefix) : output(output), prefix(prefix) {}
+
+    bool save(const Shot& shot)
+    {
+        const QString path =
+            output.filePath(QString("%1%2-%3.png").arg(prefix).arg(next++, 2, 10, QChar('0')).arg(shot.name));
+        if (!shot.picture.save(path)) {
+            QTextStream(stdout) << "cannot write " << path << "\n";
+            return false;
+        }
+        QTextStream(stdout) << path << "\n";
+        return true;
+    }
+
+private:
+    QDir output;
+    QString prefix;
+    int next = 0;
+};
+
+bool shootSession(const std::vector<Step>& steps, const QString& directory, QSize size, ShotWriter& writer)
 {
     pagefixture::ShownMainWindow shown(size);
-    Session session{pictures, shown};
+    Session session{directory, shown, {}};
     QTextStream out(stdout);
-    for (std::size_t i = 0; i < kSteps.size(); ++i) {
-        if (!kSteps[i].run(session)) {
-            out << "step " << kSteps[i].name << " failed at " << size.width() << "x" << size.height() << "\n";
+    for (const Step& step : steps) {
+        if (!step.run(session)) {
+            out << "step " << step.name << " failed at " << size.width() << "x" << size.height() << "\n";
             return false;
         }
         pagefixture::settleLayouts();
-        const QSize actual = shown.window().size();
-        const QString name = QString("%1x%2-%3-%4.png")
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .arg(i, 2, 10, QChar('0'))
-                                 .arg(kSteps[i].name);
-        if (!shown.window().grab().save(output.filePath(name))) {
-            out << "cannot write " << output.filePath(name) << "\n";
-            return false;
+        std::vector<Shot> shots = std::move(session.boxShots);
+        session.boxShots.clear();
+        if (step.windowShot) {
+            shots.push_back({step.name, shown.window().grab()});
         }
-        out << output.filePath(name) << " (window " << actual.width() << "x" << actual.height() << ")\n"
-            << viewSummary(shown.page());
+        for (const Shot& shot : shots) {
+            if (!writer.save(shot)) {
+                return false;
+            }
+        }
+        const QSize actual = shown.window().size();
+        out << "  window " << actual.width() << "x" << actual.height() << "\n"
+            << viewSummary(shown.page()) << Qt::flush;
     }
     return true;
+}
+
+const char* const kUsage =
+    "usage: pageshots <output directory> [WIDTHxHEIGHT ...]\n"
+    "       pageshots --first-calibration <picture directory> <output directory> [WIDTHxHEIGHT]\n";
+
+// Sizes from the arguments; false when one is not WIDTHxHEIGHT.
+bool parseSizes(const QStringList& args, QList<QSize>* sizes)
+{
+    for (const QString& arg : args) {
+        QSize size;
+        if (!parseSize(arg, &size)) {
+            return false;
+        }
+        *sizes << size;
+    }
+    return true;
+}
+
+bool makeOutput(const QDir& output)
+{
+    if (QDir().mkpath(output.path())) {
+        return true;
+    }
+    QTextStream(stderr) << "cannot create " << output.path() << "\n";
+    return false;
+}
+
+// The page's controls on the fixture's rendered pictures, at every size.
+int shootControls(const QStringList& args)
+{
+    QList<QSize> sizes;
+    if (args.isEmpty() || !parseSizes(args.mid(1), &sizes)) {
+        QTextStream(stderr) << kUsage;
+        return 2;
+    }
+    const QDir output(args.first());
+    if (!makeOutput(output)) {
+        return 1;
+    }
+    pagefixture::FixtureDirectory pictures;
+    if (!pictures.addScenePictures("car") || !pictures.addBoardPictures("board") ||
+        !pictures.addTagPictures("tags") || !pictures.addParameterFile("scene.xml")) {
+        QTextStream(stderr) << "cannot write the picture directory\n";
+        return 1;
+    }
+    for (const QSize& size : sizes.isEmpty() ? kDefaultSizes : sizes) {
+        ShotWriter writer(output, QString("%1x%2-").arg(size.width()).arg(size.height()));
+        if (!shootSession(kControlSteps, pictures.path(), size, writer)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The first calibration of a picture directory, at one size.
+int shootFirstCalibration(const QStringList& args)
+{
+    QList<QSize> sizes;
+    if (args.size() < 2 || args.size() > 3 || !parseSizes(args.mid(2), &sizes)) {
+        QTextStream(stderr) << kUsage;
+        return 2;
+    }
+    const QDir output(args[1]);
+    if (!makeOutput(output)) {
+        return 1;
+    }
+    ShotWriter writer(output, QString());
+    const QSize size = sizes.isEmpty() ? QSize(1600, 900) : sizes.first();
+    return shootSession(kFirstCalibrationSteps, QDir(args[0]).absolutePath(), size, writer) ? 0 : 1;
 }
 
 }  // namespace
@@ -260,33 +451,8 @@ int main(int argc, char* argv[])
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    bool usable = !args.isEmpty();
-    QList<QSize> sizes;
-    for (const QString& arg : args.mid(1)) {
-        QSize size;
-        usable = usable && parseSize(arg, &size);
-        sizes << size;
+    if (!args.isEmpty() && args.first() == "--first-calibration") {
+        return shootFirstCalibration(args.mid(1));
     }
-    if (!usable) {
-        QTextStream(stderr) << "usage: pageshots <output directory> [WIDTHxHEIGHT ...]\n";
-        return 2;
-    }
-    const QDir output(args.first());
-    if (!QDir().mkpath(output.path())) {
-        QTextStream(stderr) << "cannot create " << output.path() << "\n";
-        return 1;
-    }
-    pagefixture::FixtureDirectory pictures;
-    if (!pictures.addScenePictures("car") || !pictures.addBoardPictures("board") ||
-        !pictures.addTagPictures("tags") ||
-        !pictures.addParameterFile("scene.xml")) {
-        QTextStream(stderr) << "cannot write the picture directory\n";
-        return 1;
-    }
-    for (const QSize& size : sizes.isEmpty() ? kDefaultSizes : sizes) {
-        if (!shootSession(pictures, size, output)) {
-            return 1;
-        }
-    }
-    return 0;
+    return shootControls(args);
 }
