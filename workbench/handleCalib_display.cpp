@@ -20,11 +20,13 @@
 namespace {
 
 // The engine's BGR picture in RGB order, scaled to exactly `size` by nearest neighbour.
+// Converted straight into a four-byte QImage: from three bytes Qt would convert the whole
+// picture once more, and this runs twice on every adjust click.
 QPixmap scaledRgbPixmap(const cv::Mat& bgr, QSize size)
 {
-    cv::Mat rgb;
-    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-    const QImage image(rgb.data, rgb.cols, rgb.rows, static_cast<int>(rgb.step), QImage::Format_RGB888);
+    QImage image(bgr.cols, bgr.rows, QImage::Format_RGBX8888);
+    cv::Mat rgbx(image.height(), image.width(), CV_8UC4, image.bits(), static_cast<size_t>(image.bytesPerLine()));
+    cv::cvtColor(bgr, rgbx, cv::COLOR_BGR2RGBA);
     return QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
