@@ -245,7 +245,7 @@ private:
     void selectPointOrCamera(int key);
 
     QStringList viewItems() const;
-    QSize shownPictureSize() const;
+    std::optional<QSize> mappingPictureSize();
 
     QStringList adjustTexts() const;
     bool readPanelBlock(int32_t channel, SV_CAMERA_PARAM_S& block);

@@ -42,16 +42,11 @@ public:
 
 }  // namespace
 
-// A magnified region is left first: the points are mapped against the camera picture, which
-// must be shown to give the mapping its size.
+// Mapped against the camera picture shown out of any magnification, as Calibrate maps.
 void handleCalib::on_btn_autoSelectPoint_pressed()
 {
-    if (pointsInZoom) {
-        leaveZoom(false);
-    }
-    const QSize shown = shownPictureSize();
-    if (!pictureScale::hasShownSize(shown)) {
-        showInfoBox(pictureScale::noShownPictureText(), "Warning");
+    const std::optional<QSize> shown = mappingPictureSize();
+    if (!shown) {
         return;
     }
     const std::optional<TagDetection> detection = detectTags();
@@ -60,7 +55,7 @@ void handleCalib::on_btn_autoSelectPoint_pressed()
     }
     if (detection->outcome == tagPoints::DetectOutcome::Detected) {
         for (const auto& [view, corners] : detection->corners) {
-            setTagPoints(view, corners, shown);
+            setTagPoints(view, corners, *shown);
         }
         requestRepaint();
     }

@@ -48,12 +48,8 @@ void handleCalib::on_btn_calibrate_clicked()
         showInfoBox(sizes.refusal, "Warning");
         return;
     }
-    if (pointsInZoom) {
-        leaveZoom(false);
-    }
-    const QSize shown = shownPictureSize();
-    if (!pictureScale::hasShownSize(shown)) {
-        showInfoBox(pictureScale::noShownPictureText(), "Warning");
+    const std::optional<QSize> shown = mappingPictureSize();
+    if (!shown) {
         return;
     }
     std::vector<SV_CALI_STATUS_S> statuses;
@@ -63,7 +59,7 @@ void handleCalib::on_btn_calibrate_clicked()
         for (int channel = 0; channel < kViewCount; ++channel) {
             pictures[channel] = pictureScale::cameraPictureSize(channel);
         }
-        SV_s32CalibrateAll(calibRequest::calibRequests(viewItems(), calibPoints, shown, pictures, sizes.boardSize),
+        SV_s32CalibrateAll(calibRequest::calibRequests(viewItems(), calibPoints, *shown, pictures, sizes.boardSize),
                            sizes.vehicle, statuses, regionMode);
     }
     showInfoBox(calibRequest::resultMessage(statuses), "Calibration Result");
@@ -75,10 +71,19 @@ void handleCalib::on_btn_calibrate_clicked()
     ui->tabWidget_adjust->setCurrentIndex(TabAdjust);
 }
 
-// The points are in the coordinates of the camera picture that label_resultView shows.
-QSize handleCalib::shownPictureSize() const
+// The points are in the coordinates of the camera picture that label_resultView shows, so a
+// magnified region is left first; without a shown picture there is nothing to map against.
+std::optional<QSize> handleCalib::mappingPictureSize()
 {
-    return ui->label_resultView->pixmap(Qt::ReturnByValue).size();
+    if (pointsInZoom) {
+        leaveZoom(false);
+    }
+    const QSize shown = ui->label_resultView->pixmap(Qt::ReturnByValue).size();
+    if (!pictureScale::hasShownSize(shown)) {
+        showInfoBox(pictureScale::noShownPictureText(), "Warning");
+        return std::nullopt;
+    }
+    return shown;
 }
 
 bool handleCalib::checkCalibPoints()
