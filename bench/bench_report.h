@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
 
 namespace benchreport {
 
@@ -23,6 +24,18 @@ inline long MinorFaults()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
+}
+
+// The number of threads a figure ran with; the ratio table reads it back from this counter.
+inline void CountThreads(benchmark::State& state)
+{
+    state.counters["threads"] = cv::getNumThreads();
+}
+
+// Page faults per timed step: memory that came back fresh from the system.
+inline void CountFaults(benchmark::State& state, long faults)
+{
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
 // One line of the closing table: figure / floor, both by benchmark name (with its arguments).

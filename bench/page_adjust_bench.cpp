@@ -67,18 +67,6 @@ public:
     const bool ready;
 };
 
-void CountThreads(benchmark::State& state)
-{
-    state.counters["threads"] = cv::getNumThreads();
-}
-
-// Page faults per timed step: memory that came back fresh from the system.
-void CountFaults(benchmark::State& state, long faults)
-{
-    state.counters["faults"] =
-        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
-}
-
 // Each timed plus is followed by an untimed minus, so every click renders the same cameras.
 void BM_AdjustClickToRepaint(benchmark::State& state, AdjustPage& adjust)
 {
@@ -86,7 +74,7 @@ void BM_AdjustClickToRepaint(benchmark::State& state, AdjustPage& adjust)
         state.SkipWithError("demo/ did not open");
         return;
     }
-    CountThreads(state);
+    benchreport::CountThreads(state);
     long faults = 0;
     for (auto _ : state) {
         const long faultsBefore = benchreport::MinorFaults();
@@ -98,7 +86,7 @@ void BM_AdjustClickToRepaint(benchmark::State& state, AdjustPage& adjust)
         }
         state.SetIterationTime(static_cast<double>(ns) * 1e-9);
     }
-    CountFaults(state, faults);
+    benchreport::CountFaults(state, faults);
 }
 
 // What the page's click renders, with the page's own arguments.
@@ -113,12 +101,12 @@ void BM_UpdateSvmImage(benchmark::State& state, AdjustPage& adjust)
     const bool grid = HandleCalibAccess::showGrid(page);
     const int32_t spacing = unitRules::gridSpacingCm(pagefixture::child<QLineEdit>(page, "lineEdit_grids")->text(),
                                                      HandleCalibAccess::unitType(page));
-    CountThreads(state);
+    benchreport::CountThreads(state);
     const long faultsBefore = benchreport::MinorFaults();
     for (auto _ : state) {
         SV_UpdateSvmImage(&channel, grid, spacing);
     }
-    CountFaults(state, benchreport::MinorFaults() - faultsBefore);
+    benchreport::CountFaults(state, benchreport::MinorFaults() - faultsBefore);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct Projection {
 void UseThreads(benchmark::State& state)
 {
     cv::setNumThreads(static_cast<int>(state.range(0)));
-    state.counters["threads"] = cv::getNumThreads();
+    benchreport::CountThreads(state);
 }
 
 void ThreadArgs(benchmark::internal::Benchmark* b)
@@ -60,8 +60,7 @@ void BM_UpdateSvmImage(benchmark::State& state)
     for (auto _ : state) {
         SV_UpdateSvmImage(&kFrontCh, false, 20);
     }
-    state.counters["faults"] = benchmark::Counter(static_cast<double>(benchreport::MinorFaults() - faultsBefore),
-                                                  benchmark::Counter::kAvgIterations);
+    benchreport::CountFaults(state, benchreport::MinorFaults() - faultsBefore);
 }
 BENCHMARK(BM_UpdateSvmImage)->Apply(ThreadArgs);
 

@@ -164,8 +164,7 @@ void handleCalib::loadCameraImages()
 {
     std::string paths[kViewCount];
     for (int channel = 0; channel < kViewCount; ++channel) {
-        const FileWidgets files = cameraFiles(channel);
-        paths[channel] = directoryFiling::enginePath(findFilePath(*files.paths, files.combo->currentText()));
+        paths[channel] = directoryFiling::enginePath(chosenPicturePath(channel));
     }
     SV_LoadImages(paths[SV_ENUM_CAMERA_LEFT], paths[SV_ENUM_CAMERA_RIGHT], paths[SV_ENUM_CAMERA_FRONT],
                   paths[SV_ENUM_CAMERA_BACK]);
@@ -192,6 +191,13 @@ handleCalib::FileWidgets handleCalib::cameraFiles(int channel)
     static const int kListOfChannel[kViewCount] = {directoryFiling::LeftList, directoryFiling::RightList,
                                                    directoryFiling::FrontList, directoryFiling::BackList};
     return filedList(kListOfChannel[channel]);
+}
+
+// The picture chosen in the camera's combo box on the File tab.
+QString handleCalib::chosenPicturePath(int channel)
+{
+    const FileWidgets files = cameraFiles(channel);
+    return findFilePath(*files.paths, files.combo->currentText());
 }
 
 void handleCalib::clearViewPoints(int channel)

@@ -215,6 +215,7 @@ private:
     std::vector<QWidget*> tabInputWidgets(int tab) const;
     FileWidgets filedList(int list);
     FileWidgets cameraFiles(int channel);
+    QString chosenPicturePath(int channel);
     void clearViewPoints(int channel);
 
     void importScannedDirectory();
@@ -234,6 +235,7 @@ private:
     static QPoint pictureOffset(const QLabel& label);
     static bool pressHitsPicture(const QLabel& label, const QPoint& screen);
     void leaveZoomBeforeImport();
+    void showZoomPixmap();
     bool showsSelectionFrame() const;
     void drawSelectionFrame();
     void drawPointMarks();

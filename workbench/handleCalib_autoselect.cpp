@@ -137,8 +137,7 @@ std::optional<handleCalib::TagDetection> handleCalib::detectTags()
     try {
         for (int view : views) {
             viewDetectFlags[view] = true;
-            const FileWidgets files = cameraFiles(view);
-            frames.frames[view] = readAutoSelectFrame(findFilePath(*files.paths, files.combo->currentText()));
+            frames.frames[view] = readAutoSelectFrame(chosenPicturePath(view));
         }
         if (tagSelector->sv_detectPointStart(frames.frames) == -1) {
             std::cout << "sv_detectPointStart failed." << std::endl;

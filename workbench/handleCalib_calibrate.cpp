@@ -2,7 +2,6 @@
 // and the new camera values as those the Default buttons restore.
 #include "handleCalib.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -13,20 +12,7 @@
 #include "pictureScale.h"
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
-
-namespace {
-
-// The wait cursor while the engine calibrates, gone however the call ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-}  // namespace
+#include "waitCursor.h"
 
 // Sizes that are no length, and a view without a shown picture to map the points from,
 // are refused before anything is calibrated; magnified points go back to the camera

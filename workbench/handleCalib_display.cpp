@@ -117,8 +117,7 @@ void handleCalib::refreshSvmImages(bool grid)
         return;
     }
     renderSvmImage(showGrid && grid);
-    showSingleViewImage();
-    showSvmImage(true);
+    showMosaics();
 }
 
 void handleCalib::toggleGrid(int key)
@@ -152,8 +151,7 @@ void handleCalib::reloadCameraImages()
     setTabWidgetsEnabled(false, false);
     loadCameraImages();
     renderSvmImage(false);
-    showSingleViewImage();
-    showSvmImage(true);
+    showMosaics();
     setTabWidgetsEnabled(true, false);
 }
 

@@ -2,7 +2,6 @@
 // to save them before they would be dropped.
 #include "handleCalib.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,6 +10,7 @@
 #include "exportFiles.h"
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
+#include "waitCursor.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void handleCalib::on_btn_save_clicked()
     if (!checkImported("No file imported!")) {
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     const QString directory = QFileDialog::getExistingDirectory(this, "Save As", QString(), QFileDialog::ShowDirsOnly);
     if (!directory.isEmpty()) {
         if (exportResults(directory) == 0) {
@@ -34,7 +34,6 @@ void handleCalib::on_btn_save_clicked()
             showInfoBox("\nSaved Failed!  \n", kResultTitle);
         }
     }
-    QApplication::restoreOverrideCursor();
 }
 
 // A folder this export did not create may hold an earlier export of the same second:
@@ -83,8 +82,7 @@ int handleCalib::saveCalibXml(const QString& folder, exportFiles::ExportRecord& 
 int handleCalib::copyCameraPictures(const QString& folder, exportFiles::ExportRecord& written)
 {
     for (int channel : {SV_ENUM_CAMERA_FRONT, SV_ENUM_CAMERA_BACK, SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT}) {
-        const FileWidgets files = cameraFiles(channel);
-        if (!exportFiles::copyPicture(findFilePath(*files.paths, files.combo->currentText()), folder, written)) {
+        if (!exportFiles::copyPicture(chosenPicturePath(channel), folder, written)) {
             return -1;
         }
     }

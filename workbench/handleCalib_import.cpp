@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegExp>
 
+#include "calibRequest.h"
 #include "directoryFiling.h"
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
@@ -191,7 +192,7 @@ bool handleCalib::copyDirectory(const QString& source, const QString& target)
 QString handleCalib::currentViewFilePath()
 {
     const QString text = ui->comboBox_view->currentText();
-    if (!text.contains(".jpg")) {
+    if (!calibRequest::viewHasPicture(text)) {
         ui->label_resultView->clear();
         return QString();
     }

@@ -45,8 +45,7 @@ void handleCalib::showTabViews(int tab)
     default:
         ui->label_singleView->show();
         renderSvmImage(false);
-        showSingleViewImage();
-        showSvmImage(true);
+        showMosaics();
         refreshSvmImages(true);
         break;
     }

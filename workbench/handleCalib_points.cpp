@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "calibRequest.h"
 #include "pointMapping.h"
 #include "ui_handleCalib.h"
 
@@ -30,7 +31,7 @@ bool isSet(float x, float y)
 // The camera list names a usable picture by its file name; its other texts hold no ".jpg".
 bool handleCalib::currentViewHasPicture() const
 {
-    return ui->comboBox_view->currentText().contains(".jpg");
+    return calibRequest::viewHasPicture(ui->comboBox_view->currentText());
 }
 
 void handleCalib::setCalibPoint(int view, int index, int x, int y)
@@ -156,8 +157,7 @@ void handleCalib::paintEvent(QPaintEvent*)
     }
     repaintPending = false;
     if (pointsInZoom) {
-        ui->label_resultView->setPixmap(zoomPixmap);
-        ui->label_resultView->setAlignment(Qt::AlignCenter);
+        showZoomPixmap();
     } else {
         showCameraImage();
         if (pointSet) {

@@ -43,7 +43,7 @@ handleCalib::ViewItem handleCalib::viewItem(int channel)
     if (files.combo->count() == 0 || !files.check->isChecked()) {
         return {kMissingTexts[channel].lacking, false};
     }
-    if (QFile(findFilePath(*files.paths, files.combo->currentText())).size() <= 0) {
+    if (QFile(chosenPicturePath(channel)).size() <= 0) {
         return {kMissingTexts[channel].bad, false};
     }
     return {files.combo->currentText(), true};

@@ -58,8 +58,7 @@ bool handleCalib::zoomToRect(const QRect& rect)
     refreshCurrentViewPoints();
     zoomScale = static_cast<float>(zoomPixmap.width()) / std::abs(bandStartPos.x() - bandEndPos.x());
     mapPointsForZoom(ui->comboBox_view->currentIndex(), true);
-    ui->label_resultView->setPixmap(zoomPixmap);
-    ui->label_resultView->setAlignment(Qt::AlignCenter);
+    showZoomPixmap();
     return true;
 }
 
@@ -112,6 +111,12 @@ void handleCalib::leaveZoom(bool toNextPoint)
 
 // Open and a configuration change replace what was magnified; the tab the operator went
 // to while zoomed gets its views back.
+void handleCalib::showZoomPixmap()
+{
+    ui->label_resultView->setPixmap(zoomPixmap);
+    ui->label_resultView->setAlignment(Qt::AlignCenter);
+}
+
 void handleCalib::leaveZoomBeforeImport()
 {
     if (!pointsInZoom) {
@@ -181,8 +186,7 @@ void handleCalib::on_horizontalSlider_threshold_valueChanged(int value)
     if (!runAssistant(&handleCalib::detectBoardCorners, zoomSourcePixmap)) {
         return;
     }
-    ui->label_resultView->setPixmap(zoomPixmap);
-    ui->label_resultView->setAlignment(Qt::AlignCenter);
+    showZoomPixmap();
     applyBoardCorners();
 }
 

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -72,15 +71,10 @@ struct Step {
     bool windowShot = true;  // false: the step's box shots are its pictures
 };
 
-QLabel* resultView(handleCalib& page)
-{
-    return pagefixture::child<QLabel>(page, "label_resultView");
-}
-
 // The camera's board corners where label_resultView shows them.
 std::vector<QPoint> shownBoardCorners(handleCalib& page, int channel = SV_ENUM_CAMERA_FRONT)
 {
-    const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
+    const QSize shown = pagefixture::resultView(page)->pixmap(Qt::ReturnByValue).size();
     std::vector<QPoint> corners;
     for (const cv::Point2d& corner : pagefixture::boardCorners(channel)) {
         corners.push_back(pagefixture::shownPosition(corner, shown).toPoint());
@@ -135,21 +129,15 @@ bool startSelection(Session& s)
     auto* fourPoint = pagefixture::child<QCheckBox>(page, "checkBox_autoSelectFourPoint");
     QTest::mouseClick(fourPoint, Qt::LeftButton, Qt::NoModifier, QPoint(10, fourPoint->height() / 2));
     const QRect region = leftBoardRegion(page);
-    QLabel* label = resultView(page);
-    QTest::mousePress(label, Qt::LeftButton, Qt::ControlModifier, pagefixture::labelPosition(*label, region.topLeft()));
-    const QPoint end = pagefixture::labelPosition(*label, region.bottomRight());
-    QMouseEvent move(QEvent::MouseMove, end, label->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                     Qt::ControlModifier);
-    QApplication::sendEvent(label, &move);
+    pagefixture::ctrlPress(page, region.topLeft());
+    pagefixture::dragTo(pagefixture::resultView(page), pagefixture::inLabel(page, region.bottomRight()));
     return fourPoint->isChecked();
 }
 
 bool releaseSelection(Session& s)
 {
     handleCalib& page = s.shown.page();
-    QLabel* label = resultView(page);
-    QTest::mouseRelease(label, Qt::LeftButton, Qt::ControlModifier,
-                        pagefixture::labelPosition(*label, leftBoardRegion(page).bottomRight()));
+    pagefixture::ctrlRelease(page, leftBoardRegion(page).bottomRight());
     return !pagefixture::child<QComboBox>(page, "comboBox_view")->isEnabled();
 }
 
