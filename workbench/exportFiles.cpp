@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
+#include <QLocale>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -64,9 +64,10 @@ QString withTrailingSlash(const QString& path)
     return path.endsWith('/') ? path : path + '/';
 }
 
+// ASCII digits whatever digits the system's locale writes.
 QString exportFolderPath(const QString& directory, const QDateTime& when)
 {
-    return withTrailingSlash(directory) + "import" + when.toString("yyyyMMddhhmmss");
+    return withTrailingSlash(directory) + "import" + QLocale::c().toString(when, "yyyyMMddhhmmss");
 }
 
 // The time stamp is the last 14 characters of the folder's name.

@@ -13,13 +13,15 @@
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
 
-// The unit choice stays in effect even when the directory chooser is cancelled.
+// The unit choice stays in effect even when the directory chooser is cancelled. A cancel
+// keeps the verdict of the Open before: a refused directory stays shown but not imported.
 void handleCalib::on_btn_open_clicked()
 {
     if (!askSaveChanges()) {
         return;
     }
     leaveZoomBeforeImport();
+    const bool importedBefore = !notImported;
     setTabWidgetsEnabled(false, true);
     notImported = true;
     SV_VEHICLE_SIZE_S earlierSize{};
@@ -30,7 +32,7 @@ void handleCalib::on_btn_open_clicked()
         QFileDialog::getExistingDirectory(this, "Open Directory", QString(), QFileDialog::ShowDirsOnly);
     if (directory.isEmpty()) {
         leaveOpenWithoutImport(hadVehicleSize, earlierSize);
-        notImported = ui->lineEdit_directory->text().isEmpty();
+        notImported = !importedBefore;
         return;
     }
     ui->lineEdit_directory->setText(directory);

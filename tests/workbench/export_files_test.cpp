@@ -367,5 +367,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ExportFilesTest)
+// The names must not follow the system's digits: the program runs under a locale that
+// writes numbers in Arabic-Indic digits.
+int main(int argc, char* argv[])
+{
+    qputenv("LC_ALL", "ar_EG.UTF-8");
+    QCoreApplication app(argc, argv);
+    ExportFilesTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "export_files_test.moc"

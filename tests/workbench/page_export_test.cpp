@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -63,7 +64,7 @@ QStringList comingFolderNames()
     QStringList names;
     const QDateTime now = QDateTime::currentDateTime();
     for (int second = 0; second < kSecondsCovered; ++second) {
-        names << "import" + now.addSecs(second).toString("yyyyMMddhhmmss");
+        names << "import" + QLocale::c().toString(now.addSecs(second), "yyyyMMddhhmmss");
     }
     return names;
 }

@@ -260,12 +260,26 @@ private slots:
     }
 
     // The chooser can only name a directory that exists; it may be gone by the time it is read.
+    // The refusal stands when the next Open is cancelled: the directory shown was never imported.
+    void vanishedDirectoryIsRefused_data()
+    {
+        QTest::addColumn<bool>("importedBefore");
+        QTest::newRow("first Open") << false;
+        QTest::newRow("after an import") << true;
+    }
+
     void vanishedDirectoryIsRefused()
     {
+        QFETCH(bool, importedBefore);
+        FixtureDirectory earlier;
+        makeFourCameras(earlier);
+        handleCalib page;
+        if (importedBefore) {
+            QVERIFY(pagefixture::open(page, Unit::Metric, earlier.path()));
+        }
         auto dir = std::make_unique<FixtureDirectory>();
         makeFourCameras(*dir);
         const QString path = dir->path();
-        handleCalib page;
         QString refusal;
         auto unitBox = pagefixture::answerUnitBox(Unit::Metric);
         auto chooser = pagefixture::answerDirectoryChooser(path, [&dir] { dir.reset(); });
@@ -276,6 +290,14 @@ private slots:
         QVERIFY(HandleCalibAccess::notImported(page));
         QCOMPARE(child<QLineEdit>(page, "lineEdit_directory")->text(), path);
         QCOMPARE(enabledInputs(page), kFileTabInputs);
+
+        QVERIFY(pagefixture::openCancelled(page, Unit::Metric));
+        QVERIFY(HandleCalibAccess::notImported(page));
+        QString warning;
+        auto guard = pagefixture::answerMessageBox("Warning", QString(), &warning);
+        QVERIFY(!page.checkImported("No file imported!"));
+        QVERIFY(guard->answered);
+        QCOMPARE(warning, QString("No file imported!"));
     }
 
     void pictureChangeClearsOnlyThatCamerasPoints_data()
