@@ -14,6 +14,9 @@ constexpr int32_t kTagPasses = 3;
 constexpr int32_t kBoardTagIds[2] = {11, 23};
 constexpr double kFirstThreshold = 60.0;
 constexpr int32_t kThresholdScans = 40;
+// tag16h5 with its white border is 8 cells a side: a smaller picture holds no tag, and on the
+// smallest ones the detector reads outside its buffers.
+constexpr int32_t kSmallestTagPixels = 8;
 
 bool ISV_IsBoardTag(int32_t s32Id)
 {
@@ -66,6 +69,11 @@ T ISV_LargestCornerX(const SV_TAG_RECORD_S& record, T start)
         largest = std::max(largest, static_cast<T>(record.f64Corners[2 * corner]));
     }
     return largest;
+}
+
+void ISV_LogDetectionCount(int32_t s32Count)
+{
+    std::cout << s32Count << " tags detected" << std::endl;
 }
 
 void ISV_CopyCorners(const SV_TAG_RECORD_S& record, double* pf64Side)
@@ -148,6 +156,10 @@ int32_t SV_s32DetectTags(cv::Mat& gray, const int32_t* ps32Pass, std::vector<SV_
 {
     CV_Assert(!gray.empty() && gray.type() == CV_8UC1 && gray.isContinuous());
     kept.clear();
+    if (gray.cols < kSmallestTagPixels || gray.rows < kSmallestTagPixels) {
+        ISV_LogDetectionCount(0);
+        return 0;
+    }
     apriltag_family_t* pFamily = tag16h5_create();
     apriltag_detector_t* pDetector = apriltag_detector_create();
     apriltag_detector_add_family_bits(pDetector, pFamily, 2);
@@ -155,7 +167,7 @@ int32_t SV_s32DetectTags(cv::Mat& gray, const int32_t* ps32Pass, std::vector<SV_
 
     image_u8_t image = {gray.cols, gray.rows, gray.cols, gray.data};
     zarray_t* pDetections = apriltag_detector_detect(pDetector, &image);
-    std::cout << zarray_size(pDetections) << " tags detected" << std::endl;
+    ISV_LogDetectionCount(zarray_size(pDetections));
     ISV_KeepTagRecords(ISV_DetectionRecords(pDetections), kept);
 
     apriltag_detections_destroy(pDetections);

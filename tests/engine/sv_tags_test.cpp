@@ -314,9 +314,18 @@ INSTANTIATE_TEST_SUITE_P(Positions, FlatSingleTag,
                                            SingleCase{"LeftOfTheMiddle", {700, 500}, false}),
                          [](const ::testing::TestParamInfo<SingleCase>& info) { return std::string(info.param.name); });
 
-TEST(FlatTags, APictureWithoutTagsLeavesEveryValueUnset)
+// Pictures without a tag: a chessboard, and pictures too small to hold one (on which the
+// detector must not even run).
+struct TaglessCase {
+    const char* name;
+    cv::Mat (*picture)();
+};
+
+class TaglessPicture : public ::testing::TestWithParam<TaglessCase> {};
+
+TEST_P(TaglessPicture, LeavesEveryValueUnset)
 {
-    cv::Mat picture = svtest::ChessboardPicture(13, 8, 150)(cv::Rect(cv::Point(0, 0), kPictureSize)).clone();
+    cv::Mat picture = GetParam().picture();
     SV_AutoSelectPoint selector;
 
     testing::internal::CaptureStdout();
@@ -329,6 +338,24 @@ TEST(FlatTags, APictureWithoutTagsLeavesEveryValueUnset)
     ExpectUnset(result.at(SV_ENUM_CAMERA_LEFT).f64Points + 8);
     EXPECT_FALSE(selector.sv_isAllPointsFound());
 }
+
+cv::Mat White(int cols, int rows)
+{
+    return cv::Mat(rows, cols, CV_8UC3, cv::Scalar::all(255));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, TaglessPicture,
+    ::testing::Values(
+        TaglessCase{"Chessboard",
+                    [] {
+                        const cv::Mat board = svtest::ChessboardPicture(13, 8, 150);
+                        return board(cv::Rect(cv::Point(0, 0), kPictureSize)).clone();
+                    }},
+        TaglessCase{"OnePixel", [] { return White(1, 1); }},
+        TaglessCase{"FourColumns", [] { return White(4, 1080); }},
+        TaglessCase{"TwoRows", [] { return White(1920, 2); }}),
+    [](const ::testing::TestParamInfo<TaglessCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Tags on the ground, through the fisheye model with known camera values. The tags lie the same
