@@ -239,6 +239,52 @@ private slots:
         QVERIFY(zoomed(page));
     }
 
+    // The magnified picture starts at the clamped end, and so do the points in it: a point
+    // lies where the magnified picture shows its spot, and one set there comes back to it.
+    void pointsFollowTheClampedSelection_data()
+    {
+        releaseBeyondThePageIsClamped_data();
+    }
+
+    void pointsFollowTheClampedSelection()
+    {
+        QFETCH(QPoint, start);
+        QFETCH(QPoint, pageEnd);
+        QFETCH(QPoint, clampedEnd);
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        pagefixture::settleLayouts();
+        const QPoint startOnPage = page.mapFromGlobal(page.pictureToScreen(start.x(), start.y()));
+        const QPoint towardsEnd((clampedEnd.x() < startOnPage.x() ? -10 : 10),
+                                (clampedEnd.y() < startOnPage.y() ? -10 : 10));
+        const QPoint inside = start + towardsEnd;
+        const QPoint insideOnPage = page.mapFromGlobal(page.pictureToScreen(inside.x(), inside.y()));
+        setPoint(page, 0, inside);
+        ctrlPress(page, start);
+        dragTo(resultView(page), resultView(page)->mapFrom(&page, pageEnd));
+        pagefixture::settleLayouts();
+        QTest::mouseRelease(resultView(page), Qt::LeftButton, Qt::ControlModifier,
+                            resultView(page)->mapFrom(&page, pageEnd));
+        QVERIFY(zoomed(page));
+
+        const QPoint zoomOrigin = handleCalib::rectFromCorners(startOnPage, clampedEnd).topLeft();
+        const float scale = HandleCalibAccess::zoomScale(page);
+        const QPointF magnified = QPointF(insideOnPage - zoomOrigin) * scale;
+        const QPointF mapped = calibPoint(page, 0, 0);
+        QVERIFY2(qAbs(mapped.x() - magnified.x()) < 0.01 && qAbs(mapped.y() - magnified.y()) < 0.01,
+                 qPrintable(QString("(%1, %2)").arg(mapped.x()).arg(mapped.y())));
+
+        const QPoint picked(30, 30);
+        setPoint(page, 1, picked);
+        QTest::keyClick(&page, Qt::Key_Escape);
+        const QPoint pickedOnPage = zoomOrigin + QPoint(qRound(picked.x() / scale), qRound(picked.y() / scale));
+        const QPoint pickedInPicture = pickedOnPage - startOnPage + start;
+        QCOMPARE(calibPoint(page, 0, 0), QPointF(inside));
+        QVERIFY(qAbs(calibPoint(page, 0, 1).x() - pickedInPicture.x()) <= 1);
+        QVERIFY(qAbs(calibPoint(page, 0, 1).y() - pickedInPicture.y()) <= 1);
+    }
+
     void zoomedViewIgnoresCameraKeysTabsAndResizes()
     {
         pagefixture::AvmWindow avm(sceneDir.path());
