@@ -106,6 +106,9 @@ void handleCalib::leaveZoom(bool toNextPoint)
         ui->comboBox_point->currentIndex() <= kLastPointBeforeEnd) {
         ui->comboBox_point->setCurrentIndex(ui->comboBox_point->currentIndex() + 1);
     }
+    // The points are back in the coordinates of the picture as it was magnified; a resize
+    // meanwhile changed its width, so the paint must rescale them even after a point was set.
+    pointSet = false;
     requestRepaint();
 }
 

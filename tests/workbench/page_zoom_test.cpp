@@ -312,6 +312,34 @@ private slots:
         QVERIFY(zoomed(page));
     }
 
+    // The points come back to the picture as it was magnified and then follow the picture's
+    // new width, those set in the zoom as well as the others.
+    void resizeWhileZoomedRescalesOnLeaving()
+    {
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        setPoint(page, 0, QPoint(150, 230));
+        const int widthBefore = resultView(page)->pixmap(Qt::ReturnByValue).width();
+        ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
+        QVERIFY(zoomed(page));
+        setPoint(page, 2, QPoint(30, 45));
+        avm.shown.resize(QSize(1800, 1000));
+        QTest::keyClick(&page, Qt::Key_Escape);
+        pagefixture::settleLayouts();
+        const int widthAfter = resultView(page)->pixmap(Qt::ReturnByValue).width();
+        QVERIFY(widthAfter != widthBefore);
+        const float ratio = float(widthAfter) / widthBefore;
+        for (const auto& expected : {std::make_pair(0, QPointF(150, 230)), std::make_pair(2, QPointF(110, 215))}) {
+            const QPointF found = calibPoint(page, 0, expected.first);
+            const QPointF rescaled = expected.second * ratio;
+            QVERIFY2(qAbs(found.x() - rescaled.x()) <= 1 && qAbs(found.y() - rescaled.y()) <= 1,
+                     qPrintable(QString("point %1 at (%2, %3), not (%4, %5)")
+                                    .arg(expected.first + 1).arg(found.x()).arg(found.y())
+                                    .arg(rescaled.x()).arg(rescaled.y())));
+        }
+    }
+
     void onePointSnapsToTheBoardCorner_data()
     {
         QTest::addColumn<int>("camera");
