@@ -61,6 +61,10 @@ void handleCalib::switchTabUnlessZoomed(int tab)
 {
     if (!zoomActive) {
         showTabViews(tab);
+    } else if (tab == TabAvm) {
+        // The Adjust tab may have shown its mosaics in the result view meanwhile; the points
+        // are picked on the magnified picture.
+        requestRepaint();
     }
 }
 

@@ -312,6 +312,26 @@ private slots:
         QVERIFY(zoomed(page));
     }
 
+    // The Adjust tab shows its mosaics in the result view; back on the AVM tab the points are
+    // picked on the magnified picture again, not on a mosaic.
+    void zoomedViewComesBackFromTheAdjustTab()
+    {
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        setPoint(page, 0, QPoint(150, 230));
+        ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
+        QVERIFY(zoomed(page));
+        auto* tabs = child<QTabWidget>(page, "tabWidget_adjust");
+        tabs->setCurrentIndex(handleCalib::TabAdjust);
+        QTest::keyClick(&page, Qt::Key_Space);
+        tabs->setCurrentIndex(handleCalib::TabAvm);
+        QVERIFY(zoomed(page));
+        const QImage shown = resultPicture(page);
+        QCOMPARE(shown.size(), QSize(600, 180));
+        QVERIFY(isMarkRed(shown.pixel(150, 90)));
+    }
+
     // The points come back to the picture as it was magnified and then follow the picture's
     // new width, those set in the zoom as well as the others.
     void resizeWhileZoomedRescalesOnLeaving()
