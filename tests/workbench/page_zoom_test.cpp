@@ -15,7 +15,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "calibrationExampleDialog.h"
+#include "cornerAssist.h"
 #include "handleCalib.h"
+#include "imageConversion.h"
 #include "modal_answer.h"
 #include "page_access.h"
 #include "page_fixture.h"
@@ -52,6 +54,11 @@ bool isFrameBlue(QRgb pixel)
 bool zoomed(handleCalib& page)
 {
     return HandleCalibAccess::zoomActive(page) && HandleCalibAccess::pointsInZoom(page);
+}
+
+QLineEdit* pointEdit(handleCalib& page, int index)
+{
+    return child<QLineEdit>(page, QString("lineEdit_point%1").arg(index + 1));
 }
 
 void clickBox(handleCalib& page, const QString& name)
@@ -454,6 +461,49 @@ private slots:
         QCOMPARE(child<QComboBox>(page, "comboBox_point")->currentIndex(), 0);
     }
 
+    // A zoom on ground of little contrast finds no board: the points taken from an earlier
+    // zoom's board stay where they are, instead of getting that board's magnified corners again.
+    void fourPointWithoutABoardKeepsThePoints()
+    {
+        FixtureDirectory dir;
+        cv::Mat picture(1080, 1920, CV_8UC3);
+        for (int row = 0; row < picture.rows; ++row) {
+            for (int col = 0; col < picture.cols; ++col) {
+                const uchar level = ((row / 16 + col / 16) % 2) ? 48 : 40;
+                picture.at<cv::Vec3b>(row, col) = cv::Vec3b(level, level, level);
+            }
+        }
+        picture(cv::Rect(300, 500, 400, 400)).setTo(cv::Scalar(220, 220, 220));
+        for (int channel = 0; channel < 4; ++channel) {
+            QVERIFY(dir.addJpeg(pagefixture::pictureName("low", channel), picture));
+        }
+        pagefixture::AvmWindow avm(dir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        clickBox(page, "checkBox_autoSelectFourPoint");
+        const QVector<int> leftBoard{0, 1, 6, 7};
+        ctrlDrag(page, QPoint(140, 240), QPoint(360, 460));
+        QVERIFY(zoomed(page));
+        QTest::keyClick(&page, Qt::Key_Escape);
+        std::vector<QPointF> taken;
+        for (int point : leftBoard) {
+            taken.push_back(calibPoint(page, 0, point));
+            QCOMPARE(pointEdit(page, point)->text(), QString("Completed"));
+        }
+
+        ctrlDrag(page, QPoint(60, 40), QPoint(200, 120));
+        QVERIFY(zoomed(page));
+        QVERIFY(HandleCalibAccess::selectLeftBoard(page));
+        cornerAssist::BoardSearch search;
+        search.computeThreshold = true;
+        const cv::Mat ground = imageConversion::assistantInput(HandleCalibAccess::zoomSourcePixmap(page).toImage());
+        QVERIFY(!cornerAssist::detectBoardCorners(ground, search).outlineFound);
+        QTest::keyClick(&page, Qt::Key_Escape);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(calibPoint(page, 0, leftBoard[i]), taken[i]);
+        }
+    }
+
     // Selections the fitting leaves at their own size, whose grab was not converted before.
     void fourPointOnSelectionsKeptAtTheirSize_data()
     {
@@ -478,7 +528,7 @@ private slots:
         QVERIFY(zoomed(page));
         QCOMPARE(HandleCalibAccess::zoomPixmap(page).size(), QSize(to.x() - from.x(), to.y() - from.y()));
         QVERIFY(WarningLog::messages().filter("corner assistant").isEmpty());
-        QVERIFY(!HandleCalibAccess::assistantFailed(page));
+        QVERIFY(HandleCalibAccess::boardCornersFound(page));
         // The board's outline was found and its corners set.
         QCOMPARE(child<QLineEdit>(page, "lineEdit_point1")->text(), QString("Completed"));
     }
