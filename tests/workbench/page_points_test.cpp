@@ -192,6 +192,23 @@ private slots:
         QVERIFY(!child<QComboBox>(avm.page, "comboBox_point")->isEnabled());
     }
 
+    // A picture file that does not decode is listed by its name but gives the engine no
+    // picture: its view shows no other camera's picture and takes no point.
+    void undecodablePictureShowsNoOtherCamera()
+    {
+        FixtureDirectory dir;
+        QVERIFY(dir.addScenePicture("car_l.jpg", SV_ENUM_CAMERA_LEFT));
+        QVERIFY(dir.addFile("car_r.jpg", "not a picture"));
+        pagefixture::AvmWindow avm(dir.path());
+        QVERIFY(avm.ready);
+        QVERIFY(!shownSize(avm.page).isEmpty());
+        QTest::keyClick(&avm.page, Qt::Key_F10);
+        QCOMPARE(child<QComboBox>(avm.page, "comboBox_view")->currentText(), QString("car_r.jpg"));
+        QVERIFY(shownSize(avm.page).isEmpty());
+        clickPicture(avm.page, QPoint(300, 300));
+        QCOMPARE(calibPoint(avm.page, 1, 0), QPointF(0, 0));
+    }
+
     void marksOfAllEightPoints()
     {
         pagefixture::AvmWindow avm(sceneDir.path());
