@@ -234,7 +234,7 @@ private:
 
     static QPoint pictureOffset(const QLabel& label);
     static bool pressHitsPicture(const QLabel& label, const QPoint& screen);
-    void leaveZoomBeforeImport();
+    void leaveZoomBeforeNewViews();
     void showZoomPixmap();
     bool showsSelectionFrame() const;
     void drawSelectionFrame();

@@ -19,7 +19,7 @@ void handleCalib::on_btn_open_clicked()
     if (!askSaveChanges()) {
         return;
     }
-    leaveZoomBeforeImport();
+    leaveZoomBeforeNewViews();
     setTabWidgetsEnabled(false, true);
     notImported = true;
     SV_VEHICLE_SIZE_S earlierSize{};
@@ -133,7 +133,7 @@ void handleCalib::on_comboBox_configure_currentTextChanged(const QString& text)
     if (notImported) {
         return;
     }
-    leaveZoomBeforeImport();
+    leaveZoomBeforeNewViews();
     if (SV_s32InitParam(directoryFiling::enginePath(findFilePath(xmlFiles, text))) == -1) {
         return;
     }

@@ -110,15 +110,15 @@ void handleCalib::leaveZoom(bool toNextPoint)
     requestRepaint();
 }
 
-// Open and a configuration change replace what was magnified; the tab the operator went
-// to while zoomed gets its views back.
 void handleCalib::showZoomPixmap()
 {
     ui->label_resultView->setPixmap(zoomPixmap);
     ui->label_resultView->setAlignment(Qt::AlignCenter);
 }
 
-void handleCalib::leaveZoomBeforeImport()
+// Open, a configuration change and a rebuilt camera list replace what was magnified; the
+// tab the operator went to while zoomed gets its views back.
+void handleCalib::leaveZoomBeforeNewViews()
 {
     if (!pointsInZoom) {
         return;

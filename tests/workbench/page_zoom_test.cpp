@@ -730,6 +730,28 @@ private slots:
         QVERIFY(child<QLabel>(page, "label_singleView")->isVisible());
     }
 
+    // A view check box rebuilds the camera list, which makes the left camera current: the
+    // zoomed camera's points go back to its picture first, and no other camera's move.
+    void viewCheckBoxWhileZoomedLeavesTheZoom()
+    {
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        setPoint(page, 0, QPoint(150, 230));
+        QTest::keyClick(&page, Qt::Key_F11);
+        setPoint(page, 0, QPoint(160, 240));
+        ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
+        QVERIFY(zoomed(page));
+        child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
+        child<QCheckBox>(page, "checkBox_backView")->click();
+        QVERIFY(!zoomed(page));
+        QVERIFY(child<QComboBox>(page, "comboBox_view")->isEnabled());
+        pagefixture::enterAvmTab(page);
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QCOMPARE(calibPoint(page, SV_ENUM_CAMERA_FRONT, 0), QPointF(160, 240));
+        QCOMPARE(calibPoint(page, SV_ENUM_CAMERA_LEFT, 0), QPointF(150, 230));
+    }
+
 private:
     FixtureDirectory sceneDir;
     FixtureDirectory boardDir;
