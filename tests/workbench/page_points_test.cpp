@@ -286,6 +286,32 @@ private slots:
         QVERIFY(near(calibPoint(page, 3, 7), QPointF(450, 68.4)));
     }
 
+    // Resizing back and forth brings the shown camera's points back where they were, as it
+    // does the other cameras': each rescaling does not cut them to whole pixels.
+    void resizesBackAndForthKeepThePoints()
+    {
+        pagefixture::ShownMainWindow shown(QSize(1600, 900));
+        handleCalib& page = shown.page();
+        QVERIFY(pagefixture::open(page, Unit::Metric, sceneDir.path()));
+        QVERIFY(pagefixture::enterAvmTab(page));
+        choosePoint(page, 0);
+        clickPicture(page, QPoint(157, 233));
+        QCOMPARE(calibPoint(page, 0, 0), QPointF(157, 233));
+        for (int round = 0; round < 3; ++round) {
+            for (const QSize& size : {QSize(1600, 1000), QSize(1600, 900)}) {
+                auto dialog = pagefixture::answerSampleDialog();
+                const pagefixture::QuietStdout quiet;
+                shown.resize(size);
+                dialog->cancel();
+            }
+        }
+        QCOMPARE(shownSize(page).width(), 960);
+        const QPointF back = calibPoint(page, 0, 0);
+        QVERIFY2(qAbs(back.x() - 157) < 0.01 && qAbs(back.y() - 233) < 0.01,
+                 qPrintable(QString("(%1, %2)").arg(back.x()).arg(back.y())));
+        QCOMPARE(pointFields(page), completedAt({0}));
+    }
+
     // The page paints after a request, not in a loop of its own.
     void paintsOnlyWhenAsked_data()
     {
