@@ -229,31 +229,9 @@ private slots:
         QTest::newRow("left of the page: column 0") << QPoint(60, 100) << QPoint(-30, 300) << QPoint(0, 300);
     }
 
-    void releaseBeyondThePageIsClamped()
-    {
-        QFETCH(QPoint, start);
-        QFETCH(QPoint, pageEnd);
-        QFETCH(QPoint, clampedEnd);
-        pagefixture::AvmWindow avm(sceneDir.path());
-        QVERIFY(avm.ready);
-        handleCalib& page = avm.page;
-        ctrlPress(page, start);
-        dragTo(resultView(page), resultView(page)->mapFrom(&page, pageEnd));
-        pagefixture::settleLayouts();
-        QTest::mouseRelease(resultView(page), Qt::LeftButton, Qt::ControlModifier,
-                            resultView(page)->mapFrom(&page, pageEnd));
-        QCOMPARE(HandleCalibAccess::bandEndPos(page), clampedEnd);
-        QVERIFY(zoomed(page));
-    }
-
     // The magnified picture starts at the clamped end, and so do the points in it: a point
     // lies where the magnified picture shows its spot, and one set there comes back to it.
-    void pointsFollowTheClampedSelection_data()
-    {
-        releaseBeyondThePageIsClamped_data();
-    }
-
-    void pointsFollowTheClampedSelection()
+    void releaseBeyondThePageIsClamped()
     {
         QFETCH(QPoint, start);
         QFETCH(QPoint, pageEnd);
@@ -263,9 +241,8 @@ private slots:
         handleCalib& page = avm.page;
         pagefixture::settleLayouts();
         const QPoint startOnPage = page.mapFromGlobal(page.pictureToScreen(start.x(), start.y()));
-        const QPoint towardsEnd((clampedEnd.x() < startOnPage.x() ? -10 : 10),
-                                (clampedEnd.y() < startOnPage.y() ? -10 : 10));
-        const QPoint inside = start + towardsEnd;
+        const QPoint inside = start + QPoint(clampedEnd.x() < startOnPage.x() ? -10 : 10,
+                                             clampedEnd.y() < startOnPage.y() ? -10 : 10);
         const QPoint insideOnPage = page.mapFromGlobal(page.pictureToScreen(inside.x(), inside.y()));
         setPoint(page, 0, inside);
         ctrlPress(page, start);
@@ -273,6 +250,7 @@ private slots:
         pagefixture::settleLayouts();
         QTest::mouseRelease(resultView(page), Qt::LeftButton, Qt::ControlModifier,
                             resultView(page)->mapFrom(&page, pageEnd));
+        QCOMPARE(HandleCalibAccess::bandEndPos(page), clampedEnd);
         QVERIFY(zoomed(page));
 
         const QPoint zoomOrigin = handleCalib::rectFromCorners(startOnPage, clampedEnd).topLeft();
