@@ -234,7 +234,7 @@ private:
 
     static QPoint pictureOffset(const QLabel& label);
     static bool pressHitsPicture(const QLabel& label, const QPoint& screen);
-    void leaveZoomBeforeImport();
+    void leaveZoomBeforeNewViews();
     void showZoomPixmap();
     bool showsSelectionFrame() const;
     void drawSelectionFrame();
@@ -304,8 +304,9 @@ private:
     std::optional<float> lastPictureWidth;
     // The camera the next click on label_singleView shows on the File tab.
     std::optional<int32_t> singleViewCamera;
-    // The last zoom's assistant was refused by the vision library: nothing of it is applied.
-    bool assistantFailed = false;
+    // The board finder's last run found an outline: the chosen board's corners are its
+    // picture's. Not when it found none or the vision library refused the picture.
+    bool boardCornersFound = false;
     // The selection that label_resultView shows framed, and the pixmap it was drawn on.
     QRect framedBand;
     qint64 framedPixmap = 0;

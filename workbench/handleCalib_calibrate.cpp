@@ -15,12 +15,18 @@
 #include "waitCursor.h"
 
 // Sizes that are no length, and a view without a shown picture to map the points from,
-// are refused before anything is calibrated; magnified points go back to the camera
-// picture first. The result is reported and shown on the Adjust tab whatever the engine
-// says.
+// are refused before anything is calibrated. Magnified points go back to the camera
+// picture before they are checked: one picked in the zoom beside the picture is off it
+// only there. The result is reported and shown on the Adjust tab whatever the engine says.
 void handleCalib::on_btn_calibrate_clicked()
 {
-    if (!checkImported("No file imported!") || !checkCalibPoints()) {
+    if (!checkImported("No file imported!")) {
+        return;
+    }
+    if (pointsInZoom) {
+        leaveZoom(false);
+    }
+    if (!checkCalibPoints()) {
         return;
     }
     const QString width = ui->lineEdit_width->text();

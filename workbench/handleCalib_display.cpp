@@ -37,8 +37,11 @@ void handleCalib::showCameraImage()
     if (ui->tabWidget_adjust->currentIndex() != TabAvm) {
         return;
     }
+    // A listed picture that did not decode gives the engine none; showing the camera before
+    // instead would have its points picked on another camera's picture.
     const cv::Mat* picture = SV_GetCameraImage(ui->comboBox_view->currentIndex());
     if (picture == nullptr) {
+        ui->label_resultView->clear();
         return;
     }
     ui->label_resultView->setGeometry(viewGeometry::resultViewRect(ui->groupBox_main->size()));

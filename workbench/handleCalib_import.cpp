@@ -20,7 +20,7 @@ void handleCalib::on_btn_open_clicked()
     if (!askSaveChanges()) {
         return;
     }
-    leaveZoomBeforeImport();
+    leaveZoomBeforeNewViews();
     const bool importedBefore = !notImported;
     setTabWidgetsEnabled(false, true);
     notImported = true;
@@ -135,7 +135,7 @@ void handleCalib::on_comboBox_configure_currentTextChanged(const QString& text)
     if (notImported) {
         return;
     }
-    leaveZoomBeforeImport();
+    leaveZoomBeforeNewViews();
     if (SV_s32InitParam(directoryFiling::enginePath(findFilePath(xmlFiles, text))) == -1) {
         return;
     }

@@ -61,6 +61,10 @@ void handleCalib::switchTabUnlessZoomed(int tab)
 {
     if (!zoomActive) {
         showTabViews(tab);
+    } else if (tab == TabAvm) {
+        // The Adjust tab may have shown its mosaics in the result view meanwhile; the points
+        // are picked on the magnified picture.
+        requestRepaint();
     }
 }
 
@@ -142,9 +146,9 @@ void handleCalib::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     rubberBandActive = false;
-    bandEndPos = mapFromGlobal(event->globalPos());
-    bandRect.setBottomRight(screenToPicture(event->globalPos()));
-    bandEndPos = pointMapping::clampedBandEnd(bandEndPos);
+    // The magnified region ends at the clamped end, so the points' band must end there too.
+    bandEndPos = pointMapping::clampedBandEnd(mapFromGlobal(event->globalPos()));
+    bandRect.setBottomRight(screenToPicture(mapToGlobal(bandEndPos)));
     bandRect = pointMapping::normalisedBand(bandRect);
     pointsInZoom = zoomToRect(rectFromCorners(bandStartPos, bandEndPos));
     if (!pointsInZoom) {

@@ -49,17 +49,15 @@ void handleCalib::showPointStates(int view)
     setTabWidgetsEnabled(currentViewHasPicture(), false);
 }
 
+// The points keep their fractions: cut to whole pixels at every rescaling, a resize back
+// and forth would move them towards the picture's corner.
 void handleCalib::refreshCurrentViewPoints()
 {
     const int view = ui->comboBox_view->currentIndex();
     if (view < 0) {
         return;
     }
-    for (int index = 0; index < kPointCount; ++index) {
-        setCalibPoint(view, index, static_cast<int>(calibPoints[view][index][0]),
-                      static_cast<int>(calibPoints[view][index][1]));
-    }
-    setTabWidgetsEnabled(currentViewHasPicture(), false);
+    showPointStates(view);
 }
 
 void handleCalib::setPointAt(int x, int y, int index)

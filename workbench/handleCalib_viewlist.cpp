@@ -58,8 +58,11 @@ QStringList handleCalib::viewItems() const
     return items;
 }
 
+// The rebuilt list makes the left camera current, so magnified points go back to their own
+// camera's picture first.
 void handleCalib::rebuildViewListFromCheckBox()
 {
+    leaveZoomBeforeNewViews();
     listRebuilding = true;
     rebuildViewList();
     listRebuilding = false;

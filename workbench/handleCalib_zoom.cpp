@@ -47,11 +47,10 @@ bool handleCalib::zoomToRect(const QRect& rect)
 
     zoomPixmap = grab(rect).scaled(target, Qt::KeepAspectRatio, Qt::FastTransformation);
     zoomSourcePixmap = zoomPixmap;
-    assistantFailed = false;
     if (ui->checkBox_autoSelectPoint->isChecked()) {
-        assistantFailed = !runAssistant(&handleCalib::detectOneCorner, zoomSourcePixmap);
+        runAssistant(&handleCalib::detectOneCorner, zoomSourcePixmap);
     } else if (ui->checkBox_autoSelectFourPoint->isChecked()) {
-        assistantFailed = !runAssistant(&handleCalib::detectBoardCorners, zoomSourcePixmap);
+        runAssistant(&handleCalib::detectBoardCorners, zoomSourcePixmap);
     }
 
     std::copy(saved.begin(), saved.end(), points);
@@ -72,6 +71,7 @@ bool handleCalib::runAssistant(cv::Mat (handleCalib::*assistant)(const cv::Mat&)
         return true;
     } catch (const cv::Exception& error) {
         detectedCorners.clear();
+        boardCornersFound = false;
         qWarning("corner assistant failed: %s", error.what());
         return false;
     }
@@ -87,9 +87,7 @@ void handleCalib::applyAssistantResult()
             setPointAt(q.x(), q.y(), ui->comboBox_point->currentIndex());
         }
     } else if (ui->checkBox_autoSelectFourPoint->isChecked()) {
-        if (!assistantFailed) {
-            applyBoardCorners();
-        }
+        applyBoardCorners();
     } else {
         requestRepaint();
     }
@@ -106,18 +104,21 @@ void handleCalib::leaveZoom(bool toNextPoint)
         ui->comboBox_point->currentIndex() <= kLastPointBeforeEnd) {
         ui->comboBox_point->setCurrentIndex(ui->comboBox_point->currentIndex() + 1);
     }
+    // The points are back in the coordinates of the picture as it was magnified; a resize
+    // meanwhile changed its width, so the paint must rescale them even after a point was set.
+    pointSet = false;
     requestRepaint();
 }
 
-// Open and a configuration change replace what was magnified; the tab the operator went
-// to while zoomed gets its views back.
 void handleCalib::showZoomPixmap()
 {
     ui->label_resultView->setPixmap(zoomPixmap);
     ui->label_resultView->setAlignment(Qt::AlignCenter);
 }
 
-void handleCalib::leaveZoomBeforeImport()
+// Open, a configuration change and a rebuilt camera list replace what was magnified; the
+// tab the operator went to while zoomed gets its views back.
+void handleCalib::leaveZoomBeforeNewViews()
 {
     if (!pointsInZoom) {
         return;
@@ -126,9 +127,11 @@ void handleCalib::leaveZoomBeforeImport()
     showTabViews(ui->tabWidget_adjust->currentIndex());
 }
 
+// Corners left from another magnified picture would land on spots of this one that are no
+// board's, so a picture without a board outline sets no points.
 void handleCalib::applyBoardCorners()
 {
-    if (!ui->checkBox_autoSelectFourPoint->isChecked()) {
+    if (!ui->checkBox_autoSelectFourPoint->isChecked() || !boardCornersFound) {
         return;
     }
     const cornerAssist::BoardCorners& corners = selectLeftBoard ? leftBoardCorners : rightBoardCorners;
@@ -159,6 +162,7 @@ cv::Mat handleCalib::detectBoardCorners(const cv::Mat& picture)
         return threshold;
     };
     const cornerAssist::BoardResult result = cornerAssist::detectBoardCorners(picture, search);
+    boardCornersFound = result.cornersSorted;
     if (result.cornersSorted) {
         sortBoardCorners(result.polygon, selectLeftBoard);
     }

@@ -17,15 +17,11 @@ constexpr int kPageMaxRight = 1919;
 constexpr int kPageMaxBottom = 1079;
 constexpr int kLeftBoardMargin = 100;
 
-float intoZoom(float value, int origin, float zoomScale)
+// An unset point, (0, 0), stays unset both ways; a set point moves as a whole, also when
+// one of its coordinates lies on the selection's edge or on the magnified picture's.
+bool isUnset(const float (&point)[2])
 {
-    return value == 0.0f ? 0.0f : (value - origin) * zoomScale;
-}
-
-float outOfZoom(float value, int origin, float zoomScale)
-{
-    const float divided = value / zoomScale;
-    return divided == 0.0f ? divided : divided + origin;
+    return point[0] == 0.0f && point[1] == 0.0f;
 }
 
 }  // namespace
@@ -103,13 +99,13 @@ void mapPointsForZoom(ViewPoints& points, ZoomFlags& flags, const QRect& band, f
         if (entering) {
             const bool inside = band.left() <= x && x <= band.right() && band.top() <= y && y <= band.bottom();
             flags[i] = inside ? 1 : 0;
-            if (inside) {
-                x = intoZoom(x, band.left(), zoomScale);
-                y = intoZoom(y, band.top(), zoomScale);
+            if (inside && !isUnset(points[i])) {
+                x = (x - band.left()) * zoomScale;
+                y = (y - band.top()) * zoomScale;
             }
-        } else if (flags[i] == 1) {
-            x = outOfZoom(x, band.left(), zoomScale);
-            y = outOfZoom(y, band.top(), zoomScale);
+        } else if (flags[i] == 1 && !isUnset(points[i])) {
+            x = x / zoomScale + band.left();
+            y = y / zoomScale + band.top();
         }
     }
 }

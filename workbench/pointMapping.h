@@ -46,7 +46,8 @@ bool zoomRegionAllowed(const QRect& pageRect);
 QSize zoomTargetSize(const QPoint& start, const QPoint& end);
 
 // Entering moves the points inside band (bounds included) into magnified coordinates and
-// flags them; leaving moves the flagged ones back. A coordinate of 0 stays 0 both ways.
+// flags them; leaving moves the flagged ones back. A point at (0, 0), unset, stays there
+// both ways.
 void mapPointsForZoom(ViewPoints& points, ZoomFlags& flags, const QRect& band, float zoomScale, bool entering);
 
 // The factor by which the shown picture's width changed since the last call, remembering

@@ -252,6 +252,28 @@ private slots:
         QVERIFY(groundReprojectionError(SV_ENUM_CAMERA_LEFT, engineBlock(SV_ENUM_CAMERA_LEFT)) < 3.0);
     }
 
+    // The magnified picture reaches left of the camera picture; a point picked there is off
+    // the picture once back in picture coordinates, and is listed instead of calibrated.
+    void pointPickedOffThePictureWhileZoomedIsListed()
+    {
+        pagefixture::ShownMainWindow shown;
+        handleCalib& page = shown.page();
+        openWithBoardCorners(page);
+        QVERIFY(page.mapFromGlobal(page.pictureToScreen(-30, 150)).x() > 0);
+        pagefixture::ctrlDrag(page, QPoint(20, 100), QPoint(-30, 150));
+        QVERIFY(HandleCalibAccess::pointsInZoom(page));
+        QCOMPARE(HandleCalibAccess::zoomScale(page), 3.0f);
+        child<QComboBox>(page, "comboBox_point")->setCurrentIndex(0);
+        pagefixture::clickPicture(page, QPoint(10, 60));
+
+        const CalibrateOutcome outcome = clickCalibrate(page);
+
+        QCOMPARE(outcome.title, QString("Illegal Points"));
+        QCOMPARE(outcome.text, QString("Left_Camera :\tPoint_1\n"));
+        QCOMPARE(currentTab(page), int(handleCalib::TabAvm));
+        QVERIFY(!HandleCalibAccess::modified(page));
+    }
+
     // A camera the engine does not calibrate keeps its block, which is also its Default.
     void reportsEachCamera_data()
     {

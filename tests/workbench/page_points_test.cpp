@@ -192,6 +192,23 @@ private slots:
         QVERIFY(!child<QComboBox>(avm.page, "comboBox_point")->isEnabled());
     }
 
+    // A picture file that does not decode is listed by its name but gives the engine no
+    // picture: its view shows no other camera's picture and takes no point.
+    void undecodablePictureShowsNoOtherCamera()
+    {
+        FixtureDirectory dir;
+        QVERIFY(dir.addScenePicture("car_l.jpg", SV_ENUM_CAMERA_LEFT));
+        QVERIFY(dir.addFile("car_r.jpg", "not a picture"));
+        pagefixture::AvmWindow avm(dir.path());
+        QVERIFY(avm.ready);
+        QVERIFY(!shownSize(avm.page).isEmpty());
+        QTest::keyClick(&avm.page, Qt::Key_F10);
+        QCOMPARE(child<QComboBox>(avm.page, "comboBox_view")->currentText(), QString("car_r.jpg"));
+        QVERIFY(shownSize(avm.page).isEmpty());
+        clickPicture(avm.page, QPoint(300, 300));
+        QCOMPARE(calibPoint(avm.page, 1, 0), QPointF(0, 0));
+    }
+
     void marksOfAllEightPoints()
     {
         pagefixture::AvmWindow avm(sceneDir.path());
@@ -267,6 +284,32 @@ private slots:
         QVERIFY(near(calibPoint(page, 0, 0), QPointF(6, 60)));
         QVERIFY(near(calibPoint(page, 2, 3), QPointF(282, 63.6)));
         QVERIFY(near(calibPoint(page, 3, 7), QPointF(450, 68.4)));
+    }
+
+    // Resizing back and forth brings the shown camera's points back where they were, as it
+    // does the other cameras': each rescaling does not cut them to whole pixels.
+    void resizesBackAndForthKeepThePoints()
+    {
+        pagefixture::ShownMainWindow shown(QSize(1600, 900));
+        handleCalib& page = shown.page();
+        QVERIFY(pagefixture::open(page, Unit::Metric, sceneDir.path()));
+        QVERIFY(pagefixture::enterAvmTab(page));
+        choosePoint(page, 0);
+        clickPicture(page, QPoint(157, 233));
+        QCOMPARE(calibPoint(page, 0, 0), QPointF(157, 233));
+        for (int round = 0; round < 3; ++round) {
+            for (const QSize& size : {QSize(1600, 1000), QSize(1600, 900)}) {
+                auto dialog = pagefixture::answerSampleDialog();
+                const pagefixture::QuietStdout quiet;
+                shown.resize(size);
+                dialog->cancel();
+            }
+        }
+        QCOMPARE(shownSize(page).width(), 960);
+        const QPointF back = calibPoint(page, 0, 0);
+        QVERIFY2(qAbs(back.x() - 157) < 0.01 && qAbs(back.y() - 233) < 0.01,
+                 qPrintable(QString("(%1, %2)").arg(back.x()).arg(back.y())));
+        QCOMPARE(pointFields(page), completedAt({0}));
     }
 
     // The page paints after a request, not in a loop of its own.

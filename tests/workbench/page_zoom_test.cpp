@@ -15,7 +15,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include "calibrationExampleDialog.h"
+#include "cornerAssist.h"
 #include "handleCalib.h"
+#include "imageConversion.h"
 #include "modal_answer.h"
 #include "page_access.h"
 #include "page_fixture.h"
@@ -52,6 +54,11 @@ bool isFrameBlue(QRgb pixel)
 bool zoomed(handleCalib& page)
 {
     return HandleCalibAccess::zoomActive(page) && HandleCalibAccess::pointsInZoom(page);
+}
+
+QLineEdit* pointEdit(handleCalib& page, int index)
+{
+    return child<QLineEdit>(page, QString("lineEdit_point%1").arg(index + 1));
 }
 
 void clickBox(handleCalib& page, const QString& name)
@@ -222,6 +229,8 @@ private slots:
         QTest::newRow("left of the page: column 0") << QPoint(60, 100) << QPoint(-30, 300) << QPoint(0, 300);
     }
 
+    // The magnified picture starts at the clamped end, and so do the points in it: a point
+    // lies where the magnified picture shows its spot, and one set there comes back to it.
     void releaseBeyondThePageIsClamped()
     {
         QFETCH(QPoint, start);
@@ -230,6 +239,12 @@ private slots:
         pagefixture::AvmWindow avm(sceneDir.path());
         QVERIFY(avm.ready);
         handleCalib& page = avm.page;
+        pagefixture::settleLayouts();
+        const QPoint startOnPage = page.mapFromGlobal(page.pictureToScreen(start.x(), start.y()));
+        const QPoint inside = start + QPoint(clampedEnd.x() < startOnPage.x() ? -10 : 10,
+                                             clampedEnd.y() < startOnPage.y() ? -10 : 10);
+        const QPoint insideOnPage = page.mapFromGlobal(page.pictureToScreen(inside.x(), inside.y()));
+        setPoint(page, 0, inside);
         ctrlPress(page, start);
         dragTo(resultView(page), resultView(page)->mapFrom(&page, pageEnd));
         pagefixture::settleLayouts();
@@ -237,6 +252,22 @@ private slots:
                             resultView(page)->mapFrom(&page, pageEnd));
         QCOMPARE(HandleCalibAccess::bandEndPos(page), clampedEnd);
         QVERIFY(zoomed(page));
+
+        const QPoint zoomOrigin = handleCalib::rectFromCorners(startOnPage, clampedEnd).topLeft();
+        const float scale = HandleCalibAccess::zoomScale(page);
+        const QPointF magnified = QPointF(insideOnPage - zoomOrigin) * scale;
+        const QPointF mapped = calibPoint(page, 0, 0);
+        QVERIFY2(qAbs(mapped.x() - magnified.x()) < 0.01 && qAbs(mapped.y() - magnified.y()) < 0.01,
+                 qPrintable(QString("(%1, %2)").arg(mapped.x()).arg(mapped.y())));
+
+        const QPoint picked(30, 30);
+        setPoint(page, 1, picked);
+        QTest::keyClick(&page, Qt::Key_Escape);
+        const QPoint pickedOnPage = zoomOrigin + QPoint(qRound(picked.x() / scale), qRound(picked.y() / scale));
+        const QPoint pickedInPicture = pickedOnPage - startOnPage + start;
+        QCOMPARE(calibPoint(page, 0, 0), QPointF(inside));
+        QVERIFY(qAbs(calibPoint(page, 0, 1).x() - pickedInPicture.x()) <= 1);
+        QVERIFY(qAbs(calibPoint(page, 0, 1).y() - pickedInPicture.y()) <= 1);
     }
 
     void zoomedViewIgnoresCameraKeysTabsAndResizes()
@@ -264,6 +295,54 @@ private slots:
         QCOMPARE(resultPicture(page).size(), QSize(600, 180));
         QVERIFY(HandleCalibAccess::exampleDialog(page) == nullptr);
         QVERIFY(zoomed(page));
+    }
+
+    // The Adjust tab shows its mosaics in the result view; back on the AVM tab the points are
+    // picked on the magnified picture again, not on a mosaic.
+    void zoomedViewComesBackFromTheAdjustTab()
+    {
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        setPoint(page, 0, QPoint(150, 230));
+        ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
+        QVERIFY(zoomed(page));
+        auto* tabs = child<QTabWidget>(page, "tabWidget_adjust");
+        tabs->setCurrentIndex(handleCalib::TabAdjust);
+        QTest::keyClick(&page, Qt::Key_Space);
+        tabs->setCurrentIndex(handleCalib::TabAvm);
+        QVERIFY(zoomed(page));
+        const QImage shown = resultPicture(page);
+        QCOMPARE(shown.size(), QSize(600, 180));
+        QVERIFY(isMarkRed(shown.pixel(150, 90)));
+    }
+
+    // The points come back to the picture as it was magnified and then follow the picture's
+    // new width, those set in the zoom as well as the others.
+    void resizeWhileZoomedRescalesOnLeaving()
+    {
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        setPoint(page, 0, QPoint(150, 230));
+        const int widthBefore = resultView(page)->pixmap(Qt::ReturnByValue).width();
+        ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
+        QVERIFY(zoomed(page));
+        setPoint(page, 2, QPoint(30, 45));
+        avm.shown.resize(QSize(1800, 1000));
+        QTest::keyClick(&page, Qt::Key_Escape);
+        pagefixture::settleLayouts();
+        const int widthAfter = resultView(page)->pixmap(Qt::ReturnByValue).width();
+        QVERIFY(widthAfter != widthBefore);
+        const float ratio = float(widthAfter) / widthBefore;
+        for (const auto& expected : {std::make_pair(0, QPointF(150, 230)), std::make_pair(2, QPointF(110, 215))}) {
+            const QPointF found = calibPoint(page, 0, expected.first);
+            const QPointF rescaled = expected.second * ratio;
+            QVERIFY2(qAbs(found.x() - rescaled.x()) <= 1 && qAbs(found.y() - rescaled.y()) <= 1,
+                     qPrintable(QString("point %1 at (%2, %3), not (%4, %5)")
+                                    .arg(expected.first + 1).arg(found.x()).arg(found.y())
+                                    .arg(rescaled.x()).arg(rescaled.y())));
+        }
     }
 
     void onePointSnapsToTheBoardCorner_data()
@@ -360,6 +439,49 @@ private slots:
         QCOMPARE(child<QComboBox>(page, "comboBox_point")->currentIndex(), 0);
     }
 
+    // A zoom on ground of little contrast finds no board: the points taken from an earlier
+    // zoom's board stay where they are, instead of getting that board's magnified corners again.
+    void fourPointWithoutABoardKeepsThePoints()
+    {
+        FixtureDirectory dir;
+        cv::Mat picture(1080, 1920, CV_8UC3);
+        for (int row = 0; row < picture.rows; ++row) {
+            for (int col = 0; col < picture.cols; ++col) {
+                const uchar level = ((row / 16 + col / 16) % 2) ? 48 : 40;
+                picture.at<cv::Vec3b>(row, col) = cv::Vec3b(level, level, level);
+            }
+        }
+        picture(cv::Rect(300, 500, 400, 400)).setTo(cv::Scalar(220, 220, 220));
+        for (int channel = 0; channel < 4; ++channel) {
+            QVERIFY(dir.addJpeg(pagefixture::pictureName("low", channel), picture));
+        }
+        pagefixture::AvmWindow avm(dir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        clickBox(page, "checkBox_autoSelectFourPoint");
+        const QVector<int> leftBoard{0, 1, 6, 7};
+        ctrlDrag(page, QPoint(140, 240), QPoint(360, 460));
+        QVERIFY(zoomed(page));
+        QTest::keyClick(&page, Qt::Key_Escape);
+        std::vector<QPointF> taken;
+        for (int point : leftBoard) {
+            taken.push_back(calibPoint(page, 0, point));
+            QCOMPARE(pointEdit(page, point)->text(), QString("Completed"));
+        }
+
+        ctrlDrag(page, QPoint(60, 40), QPoint(200, 120));
+        QVERIFY(zoomed(page));
+        QVERIFY(HandleCalibAccess::selectLeftBoard(page));
+        cornerAssist::BoardSearch search;
+        search.computeThreshold = true;
+        const cv::Mat ground = imageConversion::assistantInput(HandleCalibAccess::zoomSourcePixmap(page).toImage());
+        QVERIFY(!cornerAssist::detectBoardCorners(ground, search).outlineFound);
+        QTest::keyClick(&page, Qt::Key_Escape);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(calibPoint(page, 0, leftBoard[i]), taken[i]);
+        }
+    }
+
     // Selections the fitting leaves at their own size, whose grab was not converted before.
     void fourPointOnSelectionsKeptAtTheirSize_data()
     {
@@ -384,7 +506,7 @@ private slots:
         QVERIFY(zoomed(page));
         QCOMPARE(HandleCalibAccess::zoomPixmap(page).size(), QSize(to.x() - from.x(), to.y() - from.y()));
         QVERIFY(WarningLog::messages().filter("corner assistant").isEmpty());
-        QVERIFY(!HandleCalibAccess::assistantFailed(page));
+        QVERIFY(HandleCalibAccess::boardCornersFound(page));
         // The board's outline was found and its corners set.
         QCOMPARE(child<QLineEdit>(page, "lineEdit_point1")->text(), QString("Completed"));
     }
@@ -584,6 +706,28 @@ private slots:
         // A configuration change keeps the points, back in picture coordinates.
         QCOMPARE(calibPoint(page, 0, 0), QPointF(150, 230));
         QVERIFY(child<QLabel>(page, "label_singleView")->isVisible());
+    }
+
+    // A view check box rebuilds the camera list, which makes the left camera current: the
+    // zoomed camera's points go back to its picture first, and no other camera's move.
+    void viewCheckBoxWhileZoomedLeavesTheZoom()
+    {
+        pagefixture::AvmWindow avm(sceneDir.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        setPoint(page, 0, QPoint(150, 230));
+        QTest::keyClick(&page, Qt::Key_F11);
+        setPoint(page, 0, QPoint(160, 240));
+        ctrlDrag(page, QPoint(100, 200), QPoint(300, 260));
+        QVERIFY(zoomed(page));
+        child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
+        child<QCheckBox>(page, "checkBox_backView")->click();
+        QVERIFY(!zoomed(page));
+        QVERIFY(child<QComboBox>(page, "comboBox_view")->isEnabled());
+        pagefixture::enterAvmTab(page);
+        QTest::keyClick(&page, Qt::Key_Escape);
+        QCOMPARE(calibPoint(page, SV_ENUM_CAMERA_FRONT, 0), QPointF(160, 240));
+        QCOMPARE(calibPoint(page, SV_ENUM_CAMERA_LEFT, 0), QPointF(150, 230));
     }
 
 private:

@@ -244,6 +244,10 @@ private slots:
             << Points{{100, 200}, {300, 260}, {300, 261}, {301, 260}, {100, 199}, {0, 0}, {0, 0}, {0, 0}}
             << Points{{0, 0}, {600, 180}, {300, 261}, {301, 260}, {100, 199}, {0, 0}, {0, 0}, {0, 0}}
             << Flags{1, 1, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("on the left and top edges")
+            << Points{{100, 230}, {150, 200}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}
+            << Points{{0, 90}, {150, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}
+            << Flags{1, 1, 0, 0, 0, 0, 0, 0};
         QTest::newRow("fractions") << Points{{100.5f, 200.25f}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}
                                    << Points{{1.5f, 0.75f}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}
                                    << Flags{1, 0, 0, 0, 0, 0, 0, 0};
@@ -269,6 +273,24 @@ private slots:
         }
         QCOMPARE(viewPoints(view), back);
         QCOMPARE(viewFlags(zoomFlags), flags);
+    }
+
+    // Points picked on the magnified picture's first row or column come back on the
+    // selection's top or left edge, not on the picture's.
+    void pointsSetOnTheMagnifiedEdgesLeave()
+    {
+        const QRect band(QPoint(100, 200), QPoint(300, 260));
+        ViewPoints view = {};
+        view[0][0] = 30;
+        view[1][1] = 45;
+        view[2][0] = 60.0f;
+        view[2][1] = 0.0f;
+        ZoomFlags flags = {1, 1, 1, 1, 0, 0, 0, 0};
+        mapPointsForZoom(view, flags, band, 3.0f, false);
+        QCOMPARE(viewPoints(view)[0], QPointF(110, 200));
+        QCOMPARE(viewPoints(view)[1], QPointF(100, 215));
+        QCOMPARE(viewPoints(view)[2], QPointF(120, 200));
+        QCOMPARE(viewPoints(view)[3], QPointF(0, 0));
     }
 
     void zeroCoordinateStaysZeroBothWays()
