@@ -234,6 +234,7 @@ private:
 
     static QPoint pictureOffset(const QLabel& label);
     static bool pressHitsPicture(const QLabel& label, const QPoint& screen);
+    void leaveZoomIfZoomed();
     void leaveZoomBeforeNewViews();
     void showZoomPixmap();
     bool showsSelectionFrame() const;

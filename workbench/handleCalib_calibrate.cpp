@@ -23,9 +23,7 @@ void handleCalib::on_btn_calibrate_clicked()
     if (!checkImported("No file imported!")) {
         return;
     }
-    if (pointsInZoom) {
-        leaveZoom(false);
-    }
+    leaveZoomIfZoomed();
     if (!checkCalibPoints()) {
         return;
     }
@@ -67,9 +65,7 @@ void handleCalib::on_btn_calibrate_clicked()
 // magnified region is left first; without a shown picture there is nothing to map against.
 std::optional<QSize> handleCalib::mappingPictureSize()
 {
-    if (pointsInZoom) {
-        leaveZoom(false);
-    }
+    leaveZoomIfZoomed();
     const QSize shown = ui->label_resultView->pixmap(Qt::ReturnByValue).size();
     if (!pictureScale::hasShownSize(shown)) {
         showInfoBox(pictureScale::noShownPictureText(), "Warning");

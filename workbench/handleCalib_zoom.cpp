@@ -110,6 +110,13 @@ void handleCalib::leaveZoom(bool toNextPoint)
     requestRepaint();
 }
 
+void handleCalib::leaveZoomIfZoomed()
+{
+    if (pointsInZoom) {
+        leaveZoom(false);
+    }
+}
+
 void handleCalib::showZoomPixmap()
 {
     ui->label_resultView->setPixmap(zoomPixmap);

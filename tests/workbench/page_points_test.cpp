@@ -41,8 +41,8 @@ bool near(const QPointF& a, const QPointF& b)
 QStringList pointFields(handleCalib& page)
 {
     QStringList texts;
-    for (int i = 1; i <= 8; ++i) {
-        texts << child<QLineEdit>(page, QString("lineEdit_point%1").arg(i))->text();
+    for (int i = 0; i < 8; ++i) {
+        texts << pagefixture::pointField(page, i)->text();
     }
     return texts;
 }

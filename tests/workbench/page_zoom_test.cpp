@@ -56,11 +56,6 @@ bool zoomed(handleCalib& page)
     return HandleCalibAccess::zoomActive(page) && HandleCalibAccess::pointsInZoom(page);
 }
 
-QLineEdit* pointEdit(handleCalib& page, int index)
-{
-    return child<QLineEdit>(page, QString("lineEdit_point%1").arg(index + 1));
-}
-
 void clickBox(handleCalib& page, const QString& name)
 {
     QCheckBox* box = child<QCheckBox>(page, name);
@@ -466,7 +461,7 @@ private slots:
         std::vector<QPointF> taken;
         for (int point : leftBoard) {
             taken.push_back(calibPoint(page, 0, point));
-            QCOMPARE(pointEdit(page, point)->text(), QString("Completed"));
+            QCOMPARE(pagefixture::pointField(page, point)->text(), QString("Completed"));
         }
 
         ctrlDrag(page, QPoint(60, 40), QPoint(200, 120));
