@@ -23,6 +23,7 @@
 #include "page_fixture.h"
 #include "paint_counter.h"
 #include "sv_engine.h"
+#include "warning_log.h"
 
 using pagefixture::calibPoint;
 using pagefixture::child;
@@ -89,28 +90,6 @@ bool zoomThenGoToTheFileTab(handleCalib& page)
     child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
     return zoomed(page) && child<QLabel>(page, "label_singleView")->isHidden();
 }
-
-// Warnings raised while it lives.
-class WarningLog
-{
-public:
-    WarningLog() { previous = qInstallMessageHandler(&WarningLog::record); }
-    ~WarningLog() { qInstallMessageHandler(previous); }
-    static QStringList& messages()
-    {
-        static QStringList recorded;
-        return recorded;
-    }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg) {
-            messages() << message;
-        }
-    }
-    QtMessageHandler previous;
-};
 
 }  // namespace
 
