@@ -204,10 +204,12 @@ bool showTheSceneCalibrated(Session& s)
     return true;
 }
 
-// The adjust panel's page of rotations (0) or translations (1), as its title's click opens it.
+// The Adjust tab with its panel's page of rotations (0), translations (1) or internal values
+// (2), as its title's click opens it.
 std::function<bool(Session&)> openAdjustPage(int index)
 {
     return [index](Session& s) {
+        pagefixture::child<QTabWidget>(s.shown.page(), "tabWidget_adjust")->setCurrentIndex(handleCalib::TabAdjust);
         pagefixture::child<QToolBox>(s.shown.page(), "toolBox_adjust")->setCurrentIndex(index);
         return true;
     };
@@ -235,6 +237,7 @@ const std::vector<Step> kControlSteps = {
     {"adjust-rotate-values", openAdjustPage(0)},
     {"adjust-translate-values", openAdjustPage(1)},
     {"avm-auto-select", autoSelectPoints},
+    {"adjust-internal-values", openAdjustPage(2)},
 };
 
 // Save on the File tab into a temporary directory, whose export folder is listed.
