@@ -19,11 +19,10 @@ int listOf(const QString& fileName)
     return found == std::end(kMarkers) ? kIgnored : static_cast<int>(found - std::begin(kMarkers));
 }
 
+// QString's case-sensitive comparison is by UTF-16 code units.
 void sortByCodeUnits(QStringList& paths)
 {
-    std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
-        return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
-    });
+    paths.sort(Qt::CaseSensitive);
 }
 
 QString fileNamePart(const QString& path)

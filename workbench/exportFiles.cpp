@@ -133,29 +133,17 @@ bool writeMosaic(const cv::Mat* mosaic, const QString& path, ExportRecord& recor
     }
 }
 
+// QDir would take an empty path for the working directory and would empty the folder a
+// link to a folder points to; inside the folder it removes links as links.
 bool removeTree(const QString& path)
 {
     if (path.isEmpty()) {
         return false;
     }
-    const QFileInfo folder(path);
-    if (folder.isSymLink()) {
+    if (QFileInfo(path).isSymLink()) {
         return QFile::remove(path);
     }
-    if (!folder.exists()) {
-        return true;
-    }
-    QDir dir(path);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink()) {
-            removeTree(entry.absoluteFilePath());
-        } else {
-            dir.remove(entry.fileName());
-        }
-    }
-    return QDir().rmdir(folder.absoluteFilePath());
+    return QDir(path).removeRecursively();
 }
 
 // Last written first, so a file written twice ends with the bytes it had before the export.

@@ -1,13 +1,18 @@
-// The frameless main window: its title bar, dragging by it and its window buttons.
+// The frameless main window: a start without stylesheet warnings, its title bar, dragging
+// by it and its window buttons.
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolBox>
 #include <QtTest>
 
 #include "calibrationToolMainWindow.h"
 #include "handleCalib.h"
+#include "warning_log.h"
 
 namespace {
 
@@ -37,6 +42,31 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Every style sheet is parsed by the time each tab and each page of its panels has
+    // been shown and painted once.
+    void startsWithoutStylesheetWarnings()
+    {
+        const WarningLog warnings;
+        WarningLog::messages().clear();
+        calibrationToolMainWindow window;
+        window.resize(1600, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* tabs = child<QTabWidget>(window, "tabWidget_adjust");
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            for (QToolBox* panel : tabs->currentWidget()->findChildren<QToolBox*>()) {
+                for (int page = 0; page < panel->count(); ++page) {
+                    panel->setCurrentIndex(page);
+                    window.grab();
+                }
+            }
+            window.grab();
+        }
+        const QRegularExpression stylesheet("QCssParser|style ?sheet", QRegularExpression::CaseInsensitiveOption);
+        QCOMPARE(WarningLog::messages().filter(stylesheet), QStringList());
+    }
+
     void showsItsOwnTitleBarAndThePage()
     {
         calibrationToolMainWindow window;

@@ -41,34 +41,13 @@ QSize shownPictureSize(handleCalib& page)
     return child<QLabel>(page, "label_resultView")->pixmap(Qt::ReturnByValue).size();
 }
 
-// The camera's eight board corners, where the shown picture shows them.
-std::vector<QPointF> shownBoardCorners(handleCalib& page, int channel)
-{
-    std::vector<QPointF> shown;
-    for (const cv::Point2d& corner : pagefixture::boardCorners(channel)) {
-        shown.push_back(pagefixture::shownPosition(corner, shownPictureSize(page)));
-    }
-    return shown;
-}
-
 // The points set as they are shown, without the rounding of a click.
 void setTruePoints(handleCalib& page, int channel)
 {
-    const std::vector<QPointF> corners = shownBoardCorners(page, channel);
+    const std::vector<QPointF> corners = pagefixture::shownBoardCorners(page, channel);
     for (int j = 0; j < 8; ++j) {
         HandleCalibAccess::calibPoints(page)[channel][j][0] = static_cast<float>(corners[j].x());
         HandleCalibAccess::calibPoints(page)[channel][j][1] = static_cast<float>(corners[j].y());
-    }
-}
-
-// As an operator does: F9 to F12 for the camera, then each point chosen and clicked.
-void clickTruePoints(handleCalib& page, int channel)
-{
-    QTest::keyClick(&page, Qt::Key(Qt::Key_F9 + channel));
-    const std::vector<QPointF> corners = shownBoardCorners(page, channel);
-    for (int j = 0; j < 8; ++j) {
-        child<QComboBox>(page, "comboBox_point")->setCurrentIndex(j);
-        pagefixture::clickPicture(page, corners[j].toPoint());
     }
 }
 
@@ -192,7 +171,7 @@ private slots:
         handleCalib& page = shown.page();
         openOnAvmTab(page);
         for (int channel = 0; channel < 4; ++channel) {
-            clickTruePoints(page, channel);
+            pagefixture::clickBoardCorners(page, channel);
             for (int j = 0; j < 8; ++j) {
                 QCOMPARE(HandleCalibAccess::pointEdits(page)[j]->text(), QString("Completed"));
             }
@@ -228,7 +207,7 @@ private slots:
         pagefixture::ShownMainWindow shown;
         handleCalib& page = shown.page();
         openWithBoardCorners(page);
-        const std::vector<QPointF> corners = shownBoardCorners(page, SV_ENUM_CAMERA_LEFT);
+        const std::vector<QPointF> corners = pagefixture::shownBoardCorners(page, SV_ENUM_CAMERA_LEFT);
         QRect leftBoard;
         for (int j : {0, 1, 6, 7}) {
             leftBoard |= QRect(corners[j].toPoint(), QSize(1, 1));

@@ -23,8 +23,10 @@
 #include <memory>
 #include <vector>
 
+#include "calibrationToolMainWindow.h"
 #include "handleCalib.h"
 #include "modal_answer.h"
+#include "page_fixture.h"
 #include "sv_engine.h"
 
 namespace {
@@ -208,6 +210,36 @@ class HandleCalibTest : public QObject
     Q_OBJECT
 
 private:
+    // The shown labels and buttons whose text does not fit them, with their size and the
+    // size the text needs.
+    static QStringList cutTexts(handleCalib& page)
+    {
+        pagefixture::settleLayouts();
+        QStringList cut;
+        const auto note = [&cut](const QWidget* widget, QSize needed) {
+            if (widget->width() < needed.width() || widget->height() < needed.height()) {
+                cut << QString("%1 %2x%3 needs %4x%5")
+                           .arg(widget->objectName())
+                           .arg(widget->width())
+                           .arg(widget->height())
+                           .arg(needed.width())
+                           .arg(needed.height());
+            }
+        };
+        for (QLabel* label : page.findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                note(label, label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                              : QSize(label->sizeHint().width(), 0));
+            }
+        }
+        for (QPushButton* button : page.findChildren<QPushButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty()) {
+                note(button, QSize(button->sizeHint().width(), 0));
+            }
+        }
+        return cut;
+    }
+
     template <typename T>
     static T* child(handleCalib& page, const QString& name)
     {
@@ -608,7 +640,42 @@ private slots:
         QCOMPARE(tabs->width(), 550);
         // Margins 11 on both sides and a spacing of 6 between result window and tabs.
         QCOMPARE(result->width(), pageSize.width() - 550 - 2 * 11 - 6);
-        QVERIFY(child<QLabel>(page, "label_prompt")->height() <= 150);
+        // 150 px high while its lines fit, taller only by the lines they wrap into.
+        auto* prompt = child<QLabel>(page, "label_prompt");
+        QCOMPARE(prompt->height(), qMax(150, prompt->heightForWidth(prompt->width())));
+    }
+
+    void noTextIsCut_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("minimum") << QSize(1400, 850);
+        QTest::newRow("1600 x 900") << QSize(1600, 900);
+    }
+
+    // Every label and button shown on each tab and each page of its panels is as wide as its
+    // text, or as high as the lines its text wraps into.
+    void noTextIsCut()
+    {
+        QFETCH(QSize, windowSize);
+        pagefixture::ShownMainWindow shown(windowSize);
+        QCOMPARE(shown.window().size(), windowSize);
+        auto* tabs = child<QTabWidget>(shown.page(), "tabWidget_adjust");
+        QStringList cut;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            const QList<QToolBox*> panels = tabs->currentWidget()->findChildren<QToolBox*>();
+            for (QToolBox* panel : panels) {
+                for (int page = 0; page < panel->count(); ++page) {
+                    panel->setCurrentIndex(page);
+                    cut << cutTexts(shown.page());
+                }
+            }
+            if (panels.isEmpty()) {
+                cut << cutTexts(shown.page());
+            }
+        }
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
     void helpTextHasSixLines()

@@ -23,6 +23,7 @@
 #include "page_fixture.h"
 #include "paint_counter.h"
 #include "sv_engine.h"
+#include "warning_log.h"
 
 using pagefixture::calibPoint;
 using pagefixture::child;
@@ -89,28 +90,6 @@ bool zoomThenGoToTheFileTab(handleCalib& page)
     child<QTabWidget>(page, "tabWidget_adjust")->setCurrentIndex(handleCalib::TabFile);
     return zoomed(page) && child<QLabel>(page, "label_singleView")->isHidden();
 }
-
-// Warnings raised while it lives.
-class WarningLog
-{
-public:
-    WarningLog() { previous = qInstallMessageHandler(&WarningLog::record); }
-    ~WarningLog() { qInstallMessageHandler(previous); }
-    static QStringList& messages()
-    {
-        static QStringList recorded;
-        return recorded;
-    }
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg) {
-            messages() << message;
-        }
-    }
-    QtMessageHandler previous;
-};
 
 }  // namespace
 
@@ -364,8 +343,7 @@ private slots:
         QTest::keyClick(&page, Qt::Key(Qt::Key_F9 + camera));
         child<QComboBox>(page, "comboBox_point")->setCurrentIndex(point);
 
-        const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
-        const QPointF truth = pagefixture::shownPosition(pagefixture::boardCorners(camera)[point], shown);
+        const QPointF truth = pagefixture::shownBoardCorners(page, camera)[point];
         const QRect region = around({truth}, 15);
         ctrlDrag(page, region.topLeft(), region.bottomRight());
         QVERIFY(zoomed(page));
@@ -407,10 +385,10 @@ private slots:
         QVERIFY(child<QSlider>(page, "horizontalSlider_threshold")->isVisible());
         QTest::keyClick(&page, Qt::Key(Qt::Key_F9 + camera));
 
-        const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
+        const std::vector<QPointF> corners = pagefixture::shownBoardCorners(page, camera);
         std::vector<QPointF> truth;
         for (int point : points) {
-            truth.push_back(pagefixture::shownPosition(pagefixture::boardCorners(camera)[point], shown));
+            truth.push_back(corners[point]);
         }
         const QRect region = around(truth, 12);
         ctrlDrag(page, region.topLeft(), region.bottomRight());
@@ -513,10 +491,10 @@ private slots:
         handleCalib& page = avm.page;
         clickBox(page, "checkBox_autoSelectFourPoint");
         QTest::keyClick(&page, Qt::Key_F11);
-        const QSize shown = resultView(page)->pixmap(Qt::ReturnByValue).size();
+        const std::vector<QPointF> corners = pagefixture::shownBoardCorners(page, SV_ENUM_CAMERA_FRONT);
         std::vector<QPointF> truth;
         for (int point : {0, 1, 6, 7}) {
-            truth.push_back(pagefixture::shownPosition(pagefixture::boardCorners(SV_ENUM_CAMERA_FRONT)[point], shown));
+            truth.push_back(corners[point]);
         }
         const QRect region = around(truth, 12);
         ctrlDrag(page, region.topLeft(), region.bottomRight());
