@@ -102,7 +102,8 @@ public:
     void rebuildViewList();
 
     // Calibrate.
-    bool checkCalibPoints();
+    // The points in the coordinates of the shown camera picture of that size.
+    bool checkCalibPoints(const QSize& shown);
     void saveDefaultParam();
     void showAllPoints(const float (&points)[kViewCount][kPointCount][2]);
 
