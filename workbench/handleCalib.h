@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -256,6 +257,9 @@ private:
     bool panelReadsBack();
     void changeAdjustValue(int id, const std::function<QString()>& newText);
     bool readAdjustLength(QLineEdit* edit, lengthFields::Field field, int32_t* centimetres);
+    using CameraBlocks = std::array<SV_CAMERA_PARAM_S, kViewCount>;
+    std::optional<CameraBlocks> rescaledCameraBlocks(int32_t length, int32_t engineLength);
+    void storeCameraBlocks(const CameraBlocks& blocks);
     void storeVehicleSize(const SV_VEHICLE_SIZE_S& size);
 
     Ui::handleCalib* ui;

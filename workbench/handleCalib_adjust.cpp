@@ -177,8 +177,35 @@ void handleCalib::storeVehicleSize(const SV_VEHICLE_SIZE_S& size)
     refreshSvmImages(true);
 }
 
+// The four blocks with their translations rescaled to a new length; none when the parameter
+// file would refuse any of them.
+std::optional<handleCalib::CameraBlocks> handleCalib::rescaledCameraBlocks(int32_t length, int32_t engineLength)
+{
+    CameraBlocks blocks{};
+    for (int32_t channel = 0; channel < kViewCount; ++channel) {
+        SV_s32GetCameraParam(&channel, &blocks[channel]);
+        adjustSteps::rescaleTranslations(blocks[channel], length, engineLength);
+        if (SV_s32CheckCameraParam(&blocks[channel]) != 0) {
+            return std::nullopt;
+        }
+    }
+    return blocks;
+}
+
+void handleCalib::storeCameraBlocks(const CameraBlocks& blocks)
+{
+    const int32_t shown = ui->comboBox_adjustView->currentIndex();
+    for (int32_t channel = 0; channel < kViewCount; ++channel) {
+        SV_s32SetCameraParam(&channel, &blocks[channel]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        adjustEdits[kFirstTranslation + i]->setText(adjustSteps::valueText(blocks[shown].Translate[i]));
+    }
+}
+
 // The translations are normalised to the vehicle length, so a new length rescales them by
-// the very whole value it stores.
+// the very whole value it stores. A length they cannot follow within what the parameter file
+// reads back is refused like a step that would go too far: the field shows the engine's again.
 void handleCalib::on_lineEdit_innerW_returnPressed()
 {
     int32_t length = 0;
@@ -189,18 +216,13 @@ void handleCalib::on_lineEdit_innerW_returnPressed()
     if (SV_s32GetVehicleSize(&vehicle) == -1 || !adjustSteps::lengthRescales(length, vehicle.s32Length)) {
         return;
     }
-    const int32_t shown = ui->comboBox_adjustView->currentIndex();
-    for (int32_t channel = 0; channel < kViewCount; ++channel) {
-        SV_CAMERA_PARAM_S block{};
-        SV_s32GetCameraParam(&channel, &block);
-        adjustSteps::rescaleTranslations(block, length, vehicle.s32Length);
-        SV_s32SetCameraParam(&channel, &block);
-        if (channel == shown) {
-            for (int i = 0; i < 3; ++i) {
-                adjustEdits[kFirstTranslation + i]->setText(adjustSteps::valueText(block.Translate[i]));
-            }
-        }
+    const std::optional<CameraBlocks> blocks = rescaledCameraBlocks(length, vehicle.s32Length);
+    if (!blocks) {
+        ui->lineEdit_innerW->setText(unitRules::lengthText(vehicle.s32Length, unitType));
+        showInfoBox(adjustSteps::lengthOutOfRangeText(), "Warning");
+        return;
     }
+    storeCameraBlocks(*blocks);
     vehicle.s32Length = length;
     storeVehicleSize(vehicle);
 }
