@@ -108,9 +108,9 @@ public:
     void saveDefaultParam();
     void showAllPoints(const float (&points)[kViewCount][kPointCount][2]);
 
-    // Adjust panel.
-    int applyCameraParam();
-    void applyAdjustPanel();
+    // Adjust panel: the panel's block, read once per change, stored when there is one.
+    int applyCameraParam(const std::optional<SV_CAMERA_PARAM_S>& block);
+    void applyAdjustPanel(const std::optional<SV_CAMERA_PARAM_S>& block);
 
     // Calibration points and their marks.
     bool currentViewHasPicture() const;
@@ -253,8 +253,7 @@ private:
     std::optional<QSize> mappingPictureSize();
 
     QStringList adjustTexts() const;
-    bool readPanelBlock(int32_t channel, SV_CAMERA_PARAM_S& block);
-    bool panelReadsBack();
+    std::optional<SV_CAMERA_PARAM_S> panelBlock();
     void changeAdjustValue(int id, const std::function<QString()>& newText);
     bool readAdjustLength(QLineEdit* edit, lengthFields::Field field, int32_t* centimetres);
     using CameraBlocks = std::array<SV_CAMERA_PARAM_S, kViewCount>;

@@ -23,42 +23,33 @@ QStringList handleCalib::adjustTexts() const
     return texts;
 }
 
-// The camera's block as the panel would write it; false without a parameter object.
-bool handleCalib::readPanelBlock(int32_t channel, SV_CAMERA_PARAM_S& block)
-{
-    SV_CAMERA_PARAM_S current{};
-    if (SV_s32GetCameraParam(&channel, &current) == -1) {
-        return false;
-    }
-    block = adjustSteps::panelBlock(current, adjustTexts());
-    return true;
-}
-
-// A block the parameter file would refuse is never stored: the saved file would open as
-// the defaults.
-bool handleCalib::panelReadsBack()
-{
-    SV_CAMERA_PARAM_S block{};
-    return !readPanelBlock(ui->comboBox_adjustView->currentIndex(), block) || SV_s32CheckCameraParam(&block) == 0;
-}
-
-int handleCalib::applyCameraParam()
+// The chosen camera's block as the panel would write it; none without a parameter object.
+std::optional<SV_CAMERA_PARAM_S> handleCalib::panelBlock()
 {
     int32_t channel = ui->comboBox_adjustView->currentIndex();
-    SV_CAMERA_PARAM_S block{};
-    if (!readPanelBlock(channel, block)) {
+    SV_CAMERA_PARAM_S current{};
+    if (SV_s32GetCameraParam(&channel, &current) == -1) {
+        return std::nullopt;
+    }
+    return adjustSteps::panelBlock(current, adjustTexts());
+}
+
+int handleCalib::applyCameraParam(const std::optional<SV_CAMERA_PARAM_S>& block)
+{
+    if (!block) {
         return -1;
     }
-    const int32_t result = SV_s32SetCameraParam(&channel, &block);
+    int32_t channel = ui->comboBox_adjustView->currentIndex();
+    const int32_t result = SV_s32SetCameraParam(&channel, &*block);
     if (result == 0) {
         modified = true;
     }
     return result;
 }
 
-void handleCalib::applyAdjustPanel()
+void handleCalib::applyAdjustPanel(const std::optional<SV_CAMERA_PARAM_S>& block)
 {
-    applyCameraParam();
+    applyCameraParam(block);
     renderSvmImage(showGrid);
     showMosaics();
 }
@@ -80,7 +71,7 @@ QString stepText(const Ui::handleCalib& ui, int id)
 }  // namespace
 
 // The tab's inputs are off meanwhile. A value the parameter file would refuse goes back to
-// its last valid text.
+// its last valid text and is never stored: the saved file would open as the defaults.
 void handleCalib::changeAdjustValue(int id, const std::function<QString()>& newText)
 {
     setTabWidgetsEnabled(false, false);
@@ -88,12 +79,14 @@ void handleCalib::changeAdjustValue(int id, const std::function<QString()>& newT
     const QString previous = edit->text();
     if (!previous.isEmpty()) {
         edit->setText(newText());
-        const bool refused = !notImported && !panelReadsBack();
-        if (refused) {
-            edit->setText(previous);
-            showInfoBox(adjustSteps::outOfRangeText(id), "Warning");
-        } else if (!notImported) {
-            applyAdjustPanel();
+        if (!notImported) {
+            const std::optional<SV_CAMERA_PARAM_S> block = panelBlock();
+            if (block && SV_s32CheckCameraParam(&*block) != 0) {
+                edit->setText(previous);
+                showInfoBox(adjustSteps::outOfRangeText(id), "Warning");
+            } else {
+                applyAdjustPanel(block);
+            }
         }
     }
     setTabWidgetsEnabled(true, false);
@@ -124,7 +117,7 @@ void handleCalib::sv_setLineEditTextOfDefaultValue(int id)
 void handleCalib::slotForAdjustValueChange()
 {
     if (!notImported) {
-        applyAdjustPanel();
+        applyAdjustPanel(panelBlock());
     }
 }
 
