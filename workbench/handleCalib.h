@@ -114,7 +114,7 @@ public:
 
     // Calibration points and their marks.
     bool currentViewHasPicture() const;
-    void setCalibPoint(int view, int index, int x, int y);
+    void setCalibPoint(int view, int index, float x, float y);
     void showPointStates(int view);
     void refreshCurrentViewPoints();
     void setPointAt(int x, int y, int index);

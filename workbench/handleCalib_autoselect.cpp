@@ -96,7 +96,8 @@ void handleCalib::setTagPoints(int view, const SV_TAG_POINTS_S& corners, const Q
         viewDetectFlags[view] = false;
     }
     for (int slot = 0; slot < kPointCount; ++slot) {
-        setCalibPoint(view, slot, points.points[slot].x(), points.points[slot].y());
+        const QPointF& point = points.points[slot];
+        setCalibPoint(view, slot, static_cast<float>(point.x()), static_cast<float>(point.y()));
     }
     orderDetectedPoints(view);
 }

@@ -34,10 +34,10 @@ bool handleCalib::currentViewHasPicture() const
     return calibRequest::viewHasPicture(ui->comboBox_view->currentText());
 }
 
-void handleCalib::setCalibPoint(int view, int index, int x, int y)
+void handleCalib::setCalibPoint(int view, int index, float x, float y)
 {
-    calibPoints[view][index][0] = static_cast<float>(x);
-    calibPoints[view][index][1] = static_cast<float>(y);
+    calibPoints[view][index][0] = x;
+    calibPoints[view][index][1] = y;
     pointEdits[index]->setText(isSet(x, y) ? kCompleted : "");
 }
 
@@ -189,7 +189,8 @@ void handleCalib::drawSelectionFrame()
     framedPixmap = shown.cacheKey();
 }
 
-// Points that are not set are drawn too, at the picture's top-left corner.
+// Points that are not set are drawn too, at the picture's top-left corner; each mark sits
+// at the pixel nearest its point.
 void handleCalib::drawPointMarks()
 {
     if (pointsInZoom && !hasZoomPoints() && !pointSet) {
@@ -210,8 +211,8 @@ void handleCalib::drawPointMarks()
             if (pointsInZoom && zoomPointFlags[i] == 0) {
                 continue;
             }
-            const int x = static_cast<int>(calibPoints[view][i][0]);
-            const int y = static_cast<int>(calibPoints[view][i][1]);
+            const int x = qRound(calibPoints[view][i][0]);
+            const int y = qRound(calibPoints[view][i][1]);
             painter.drawLine(x - kCrossHalf, y - kCrossHalf, x + kCrossHalf, y + kCrossHalf);
             painter.drawLine(x - kCrossHalf, y + kCrossHalf, x + kCrossHalf, y - kCrossHalf);
             painter.drawText(x + kNumberOffsetX, y + kNumberOffsetY, QString::number(i + 1));

@@ -4,21 +4,6 @@
 
 namespace pictureScale {
 
-namespace {
-
-// The detection scales by ratios rounded to single precision.
-float shownPerPicture(int shown, int picture)
-{
-    return static_cast<float>(static_cast<double>(shown) / picture);
-}
-
-int roundedShown(double pictureValue, float scale)
-{
-    return static_cast<int>(static_cast<double>(scale) * pictureValue + 0.5);
-}
-
-}  // namespace
-
 QSize cameraPictureSize(int32_t channel)
 {
     SV_SIZE_S size{};
@@ -45,11 +30,9 @@ QPointF shownToPicture(const QPointF& point, const QSize& shown, const QSize& pi
     return QPointF(point.x() * picture.width() / shown.width(), point.y() * picture.height() / shown.height());
 }
 
-QPoint pictureToShown(const QPointF& point, const QSize& shown, const QSize& picture)
+QPointF pictureToShown(const QPointF& point, const QSize& shown, const QSize& picture)
 {
-    const float rx = shownPerPicture(shown.width(), picture.width());
-    const float ry = shownPerPicture(shown.height(), picture.height());
-    return QPoint(roundedShown(point.x(), rx), roundedShown(static_cast<int>(point.y()), ry));
+    return QPointF(point.x() * shown.width() / picture.width(), point.y() * shown.height() / picture.height());
 }
 
 }  // namespace pictureScale

@@ -24,10 +24,10 @@ QString noShownPictureText();
 // Needs hasShownSize(shown).
 QPointF shownToPicture(const QPointF& point, const QSize& shown, const QSize& picture);
 
-// A picture point in whole shown pixels, the rounding the tag detection uses: x scaled by the
-// single-precision shown / picture and rounded; y first truncated to a whole picture pixel,
-// then scaled and rounded. Needs a picture with both sides above 0.
-QPoint pictureToShown(const QPointF& point, const QSize& shown, const QSize& picture);
+// A picture point in the shown picture, the inverse of shownToPicture: the detector's
+// corners keep their fractions, so that where they land in the picture does not depend on
+// the size it is shown at. Needs a picture with both sides above 0.
+QPointF pictureToShown(const QPointF& point, const QSize& shown, const QSize& picture);
 
 }  // namespace pictureScale
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include <QPoint>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 
@@ -16,18 +16,19 @@ namespace tagPoints {
 // 0, 1, 6, 7 and the right tag the right board's points 2, 3, 4, 5.
 int slotOfCorner(int pair);
 
-// A view's detected corners in whole shown pixels, by point slot; allFound is false when a
-// corner lands at (1, 1) or above-left of it, where a corner that was not found (-1) lands.
+// A view's detected corners in the shown picture at their full precision, by point slot;
+// allFound is false when a corner lands at (1, 1) or above-left of it, where a corner that
+// was not found (-1) lands. A coordinate left of or above the picture comes out as 0, unset.
 struct ViewTagPoints {
-    std::array<QPoint, 8> points;
+    std::array<QPointF, 8> points;
     bool allFound;
 };
 ViewTagPoints shownTagPoints(const SV_TAG_POINTS_S& corners, const QSize& shown, const QSize& picture);
 
 // Orders four board corners as top-left, top-right, bottom-right, bottom-left of the picture.
-void orderBoardPoints(std::array<QPoint, 4>& points);
+void orderBoardPoints(std::array<QPointF, 4>& points);
 
-// Orders both boards of a view's eight points (coordinates truncated to whole pixels).
+// Orders both boards of a view's eight points, keeping their fractions.
 void orderDetectedPoints(float (&points)[8][2]);
 
 // How a press of Auto Select Point ended.

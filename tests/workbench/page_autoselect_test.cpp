@@ -1,8 +1,8 @@
 // Auto Select Point on the AVM tab, pressed for real on pictures of tag boards rendered through
 // the fisheye model: the frames read for the detector, the eight points of every view, a
 // missing tag, views that do not take part, presses that fail as a whole, a press while
-// zoomed, a calibration from the points of a press, and a page that shows no picture to map
-// against.
+// zoomed, a calibration from the points of a press that does not depend on the window's size,
+// and a page that shows no picture to map against.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +11,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -35,7 +37,7 @@ using pagefixture::kTagBoardCm;
 
 namespace {
 
-using ShownPoints = std::array<QPoint, 8>;
+using ShownPoints = std::array<QPointF, 8>;
 using TagCorners = std::map<int32_t, SV_TAG_POINTS_S>;
 
 const QStringList kCheckBoxes = {"checkBox_leftView", "checkBox_rightView", "checkBox_frontView",
@@ -133,14 +135,14 @@ TagCorners detectorCorners(const FixtureDirectory& dir)
 }
 
 // The detector's corners put in the calibration's order by the scene's own sorting, then
-// mapped to the shown picture by the page's rule.
+// mapped to the shown picture by the page's rule; a corner not found (-1, -1) is left unset.
 ShownPoints expectedPoints(const SV_TAG_POINTS_S& corners)
 {
     const SV_CALI_U8P_PATERN_S ordered = svtest::PageOrderedPatern(corners, kTagBoardCm);
     ShownPoints points;
     for (int i = 0; i < 8; ++i) {
         const SV_POINT2F_S& p = ordered.stf32ImagePoints[i];
-        points[i] = pictureScale::pictureToShown(QPointF(p.x, p.y), kShown, kPicture);
+        points[i] = p.x < 0 ? QPointF(0, 0) : pictureScale::pictureToShown(QPointF(p.x, p.y), kShown, kPicture);
     }
     return points;
 }
@@ -149,7 +151,7 @@ ShownPoints pagePoints(handleCalib& page, int view)
 {
     ShownPoints points;
     for (int i = 0; i < 8; ++i) {
-        points[i] = calibPoint(page, view, i).toPoint();
+        points[i] = calibPoint(page, view, i);
     }
     return points;
 }
@@ -157,21 +159,33 @@ ShownPoints pagePoints(handleCalib& page, int view)
 QString pointsText(const ShownPoints& points)
 {
     QStringList texts;
-    for (const QPoint& p : points) {
-        texts << QString("(%1, %2)").arg(p.x()).arg(p.y());
+    for (const QPointF& p : points) {
+        texts << QString("(%1, %2)").arg(p.x(), 0, 'f', 4).arg(p.y(), 0, 'f', 4);
     }
     return texts.join(" ");
 }
 
+// Empty when the points are the expected ones up to the page's single precision, else both lists.
+QString pointsMismatch(const ShownPoints& points, const ShownPoints& expected)
+{
+    for (int i = 0; i < 8; ++i) {
+        const QPointF gap = points[i] - expected[i];
+        if (std::max(std::fabs(gap.x()), std::fabs(gap.y())) > 1e-3) {
+            return pointsText(points) + "\nexpected\n" + pointsText(expected);
+        }
+    }
+    return QString();
+}
+
 // The true corners mapped to the shown picture by the page's rule, against the page's points.
-int worstShownGap(handleCalib& page, int view)
+double worstShownGap(handleCalib& page, int view)
 {
     const std::vector<cv::Point2d> truth = pagefixture::trueTagCorners(view);
-    int worst = 0;
+    double worst = 0;
     for (int i = 0; i < 8; ++i) {
-        const QPoint expected = pictureScale::pictureToShown(QPointF(truth[i].x, truth[i].y), kShown, kPicture);
-        const QPoint gap = calibPoint(page, view, i).toPoint() - expected;
-        worst = std::max({worst, std::abs(gap.x()), std::abs(gap.y())});
+        const QPointF expected = pictureScale::pictureToShown(QPointF(truth[i].x, truth[i].y), kShown, kPicture);
+        const QPointF gap = calibPoint(page, view, i) - expected;
+        worst = std::max({worst, std::fabs(gap.x()), std::fabs(gap.y())});
     }
     return worst;
 }
@@ -211,6 +225,47 @@ QString pressAutoSelect(handleCalib& page, const QString& title = "Detect Result
     QTest::mouseClick(child<QPushButton>(page, "btn_autoSelectPoint"), Qt::LeftButton);
     wait->cancel();
     return text;
+}
+
+// Auto Select Point, then Calibrate with the tag boards' size: the text of the result box,
+// empty when the press reported a failure and Calibrate was not pressed.
+QString pressThenCalibrate(handleCalib& page)
+{
+    child<QLineEdit>(page, "lineEdit_gridSize")->setText(QString::number(kTagBoardCm));
+    if (!pressAutoSelect(page).isEmpty()) {
+        return QString();
+    }
+    QString result;
+    auto box = pagefixture::answerMessageBox("Calibration Result", QString(), &result);
+    {
+        const pagefixture::QuietStdout quiet;
+        child<QPushButton>(page, "btn_calibrate")->click();
+    }
+    box->cancel();
+    return result;
+}
+
+const char* const kAllFinished = "Calibrating succeed!\nLeft   : Finished!\nRight : Finished!\n"
+                                 "Front : Finished!\nBack  : Finished!\n";
+
+using Blocks = std::array<SV_CAMERA_PARAM_S, 4>;
+
+Blocks engineBlocks()
+{
+    Blocks blocks{};
+    for (int32_t channel = 0; channel < 4; ++channel) {
+        SV_s32GetCameraParam(&channel, &blocks[channel]);
+    }
+    return blocks;
+}
+
+// How far apart two blocks put the ground the camera faces, in picture pixels, over the
+// points `reference` sees inside its picture.
+double groundGap(const SV_CAMERA_PARAM_S& reference, const SV_CAMERA_PARAM_S& other, int32_t channel)
+{
+    const svtest::CalibrationScene& scene = pagefixture::tagScene();
+    return svtest::ReprojectionGapPx(reference, other, channel, scene.vehicle,
+                                     svtest::FacingGround(channel, scene.vehicle, 200.0, 20.0));
 }
 
 QString failureLines(const QList<int>& views)
@@ -282,9 +337,9 @@ private slots:
         }
     }
 
-    // Exactly the detector's corners in the calibration's order, mapped by the page's rule;
-    // and, the detector being within two picture pixels of the truth, within one shown pixel
-    // of the true corners mapped the same way.
+    // Exactly the detector's corners, fractions kept, in the calibration's order, mapped by the
+    // page's rule; and, the detector being within two picture pixels of the truth, within one
+    // shown pixel of the true corners mapped the same way.
     void onePressFillsEveryView()
     {
         AvmWindow avm(tagDirectory.path());
@@ -301,8 +356,8 @@ private slots:
         QCOMPARE(detectFlags(page), (QList<bool>{true, true, true, true}));
         QVERIFY(HandleCalibAccess::tagSelector(page) == nullptr);
         for (int view = 0; view < 4; ++view) {
-            QCOMPARE(pointsText(pagePoints(page, view)), pointsText(expectedPoints(tagCorners.at(view))));
-            QVERIFY2(worstShownGap(page, view) <= 1, qPrintable(kReportNames[view]));
+            QCOMPARE(pointsMismatch(pagePoints(page, view), expectedPoints(tagCorners.at(view))), QString());
+            QVERIFY2(worstShownGap(page, view) <= 1.0, qPrintable(kReportNames[view]));
         }
         const QImage shown = pagefixture::resultPicture(page);
         for (int i = 0; i < 8; ++i) {
@@ -340,7 +395,7 @@ private slots:
         QCOMPARE(detectFlags(avm.page), flags);
         const TagCorners corners = detectorCorners(dir);
         for (int channel = 0; channel < 4; ++channel) {
-            QCOMPARE(pointsText(pagePoints(avm.page, channel)), pointsText(expectedPoints(corners.at(channel))));
+            QCOMPARE(pointsMismatch(pagePoints(avm.page, channel), expectedPoints(corners.at(channel))), QString());
         }
         for (int slot : leftMissing ? kLeftBoard : kRightBoard) {
             QCOMPARE(calibPoint(avm.page, view, slot), QPointF(0, 0));
@@ -379,12 +434,12 @@ private slots:
         after[0] = after[2] = true;
         QCOMPARE(detectFlags(page), after);
         for (int view : {0, 2}) {
-            QCOMPARE(pointsText(pagePoints(page, view)), pointsText(expectedPoints(tagCorners.at(view))));
+            QCOMPARE(pointsMismatch(pagePoints(page, view), expectedPoints(tagCorners.at(view))), QString());
         }
         ShownPoints untouched;
-        untouched.fill(QPoint(7, 7));
+        untouched.fill(QPointF(7, 7));
         for (int view : {1, 3}) {
-            QCOMPARE(pointsText(pagePoints(page, view)), pointsText(untouched));
+            QCOMPARE(pointsMismatch(pagePoints(page, view), untouched), QString());
         }
     }
 
@@ -453,7 +508,7 @@ private slots:
         QVERIFY(child<QComboBox>(page, "comboBox_view")->isEnabled());
         QCOMPARE(pagefixture::resultView(page)->pixmap(Qt::ReturnByValue).size(), kShown);
         for (int view = 0; view < 4; ++view) {
-            QCOMPARE(pointsText(pagePoints(page, view)), pointsText(expectedPoints(tagCorners.at(view))));
+            QCOMPARE(pointsMismatch(pagePoints(page, view), expectedPoints(tagCorners.at(view))), QString());
         }
     }
 
@@ -463,28 +518,49 @@ private slots:
     {
         AvmWindow avm(tagDirectory.path());
         QVERIFY(avm.ready);
-        handleCalib& page = avm.page;
-        child<QLineEdit>(page, "lineEdit_gridSize")->setText(QString::number(kTagBoardCm));
-        QCOMPARE(pressAutoSelect(page), QString());
 
-        QString result;
-        auto box = pagefixture::answerMessageBox("Calibration Result", QString(), &result);
-        {
-            const pagefixture::QuietStdout quiet;
-            child<QPushButton>(page, "btn_calibrate")->click();
-        }
-        box->cancel();
+        QCOMPARE(::pressThenCalibrate(avm.page), QString(kAllFinished));
 
-        QCOMPARE(result, QString("Calibrating succeed!\nLeft   : Finished!\nRight : Finished!\n"
-                                 "Front : Finished!\nBack  : Finished!\n"));
-        const svtest::CalibrationScene& scene = pagefixture::tagScene();
+        const Blocks blocks = engineBlocks();
         for (int32_t channel = 0; channel < 4; ++channel) {
-            SV_CAMERA_PARAM_S block{};
-            QCOMPARE(SV_s32GetCameraParam(&channel, &block), 0);
-            const double gap = svtest::ReprojectionGapPx(scene.cameras[channel], block, channel, scene.vehicle,
-                                                         svtest::FacingGround(channel, scene.vehicle, 200.0, 20.0));
+            const double gap = groundGap(pagefixture::tagScene().cameras[channel], blocks[channel], channel);
             QVERIFY2(gap < 6.0, qPrintable(QString("%1: %2 px").arg(kReportNames[channel]).arg(gap)));
         }
+    }
+
+    // The detector's corners reach Calibrate at their full precision whatever size the picture
+    // is shown at: the smallest window, 1440 x 900 and 1920 x 1080 file the same blocks, within
+    // half a picture pixel of one another on the ground each camera faces.
+    void calibrationDoesNotDependOnTheWindowSize()
+    {
+        const QSize windows[3] = {QSize(1, 1), QSize(1440, 900), QSize(1920, 1080)};
+        std::array<Blocks, 3> runs;
+        QString figures;
+        for (int run = 0; run < 3; ++run) {
+            SV_s32DeinitParam();
+            AvmWindow avm(tagDirectory.path(), windows[run]);
+            QVERIFY(avm.ready);
+            QCOMPARE(::pressThenCalibrate(avm.page), QString(kAllFinished));
+            runs[run] = engineBlocks();
+            const QSize shown = pagefixture::resultView(avm.page)->pixmap(Qt::ReturnByValue).size();
+            figures += QString("\nshown at %1 x %2, to the true cameras:").arg(shown.width()).arg(shown.height());
+            for (int32_t channel = 0; channel < 4; ++channel) {
+                const double gap = groundGap(pagefixture::tagScene().cameras[channel], runs[run][channel], channel);
+                figures += QString(" %1").arg(gap, 0, 'f', 3);
+            }
+        }
+        double worst = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            for (int b = a + 1; b < 3; ++b) {
+                figures += QString("\nruns %1 and %2:").arg(a).arg(b);
+                for (int32_t channel = 0; channel < 4; ++channel) {
+                    const double gap = groundGap(runs[a][channel], runs[b][channel], channel);
+                    figures += QString(" %1").arg(gap, 0, 'f', 3);
+                    worst = std::max(worst, gap);
+                }
+            }
+        }
+        QVERIFY2(worst < 0.5, qPrintable(figures));
     }
 
     // The back camera has no picture, so choosing it empties the view: nothing to map against.

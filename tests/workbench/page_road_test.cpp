@@ -314,8 +314,10 @@ private:
         QVERIFY2(reopened.withinJpegNoise(), qPrintable("reopened mosaic: " + reopened.text()));
         const MosaicDistance unstepped = mosaicDistance(calibratedMosaic, written);
         QVERIFY2(!unstepped.withinJpegNoise(), qPrintable("mosaic before the step: " + unstepped.text()));
+        // Against the engine's mosaic, not the file: the file's JPEG smooths fine texture, so a
+        // flat cell of it may hide a pixel of the mosaic that the shown picture takes.
         const pagefixture::PixelComparison shownMosaic =
-            pagefixture::compareWithPicture(HandleCalibAccess::svmPixmap(page).toImage(), written);
+            pagefixture::compareWithPicture(HandleCalibAccess::svmPixmap(page).toImage(), *SV_GetSvmImage());
         QVERIFY2(shownMosaic.compared > 10000, qPrintable(QString::number(shownMosaic.compared)));
         QCOMPARE(shownMosaic.mismatched, 0);
     }

@@ -1,5 +1,6 @@
 // Points between the shown camera picture and the picture itself: Calibrate's mapping, the
-// tag detection's rounding, and what a round trip through both keeps.
+// tag detection's, and what a round trip through both and the page's single-precision points
+// keeps.
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,29 +21,28 @@ QSize shownAtUnit(int unit)
     return QSize(16 * unit, 9 * unit);
 }
 
-struct RoundTripError {
-    double worstX = 0.0;
-    double worstAbove = 0.0;  // picture y lost upward (back < y)
-    double worstBelow = 0.0;  // picture y gained downward (back > y)
-};
-
-// Corners swept over the whole picture, each through the detection's rounding and back.
-RoundTripError sweepRoundTrip(const QSize& shown, const QSize& picture)
+// The page keeps its points in single precision.
+QPointF storedPoint(const QPointF& point)
 {
-    RoundTripError error;
+    return QPointF(static_cast<float>(point.x()), static_cast<float>(point.y()));
+}
+
+// Corners swept over the whole picture, fractions of a row included, each to the shown picture,
+// into the page's store and back: the largest difference on either axis, in picture pixels.
+double sweepRoundTrip(const QSize& shown, const QSize& picture)
+{
+    double worst = 0.0;
     const int steps = 20000;  // under 0.1 picture pixel apart on the widest picture
     for (int i = 0; i < steps; ++i) {
         const double x = (picture.width() - 1) * (i + 0.37) / steps;
         const double row = std::floor((picture.height() - 1) * (i + 0.61) / steps);
         for (double fraction : {0.0, 0.3, 0.6, 0.999}) {
             const QPointF corner(x, row + fraction);
-            const QPointF back = shownToPicture(QPointF(pictureToShown(corner, shown, picture)), shown, picture);
-            error.worstX = std::max(error.worstX, std::fabs(back.x() - corner.x()));
-            error.worstAbove = std::max(error.worstAbove, corner.y() - back.y());
-            error.worstBelow = std::max(error.worstBelow, back.y() - corner.y());
+            const QPointF back = shownToPicture(storedPoint(pictureToShown(corner, shown, picture)), shown, picture);
+            worst = std::max({worst, std::fabs(back.x() - corner.x()), std::fabs(back.y() - corner.y())});
         }
     }
-    return error;
+    return worst;
 }
 
 }  // namespace
@@ -86,15 +86,19 @@ private slots:
         QTest::addColumn<QSize>("shown");
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<QPointF>("corner");
-        QTest::addColumn<QPoint>("expected");
+        QTest::addColumn<QPointF>("expected");
         const QSize hd(1920, 1080);
         const QSize small(640, 360);
-        QTest::newRow("detected corner") << small << hd << QPointF(961.0, 541.9) << QPoint(320, 180);
-        QTest::newRow("corner not found") << small << hd << QPointF(-1.0, -1.0) << QPoint(0, 0);
-        QTest::newRow("bottom-right pixel") << small << hd << QPointF(1919.9, 1079.9) << QPoint(640, 360);
-        QTest::newRow("y truncated before scaling") << small << hd << QPointF(0, 1.9) << QPoint(0, 0);
-        QTest::newRow("4:3 at 16:9") << small << QSize(1280, 960) << QPointF(1001.0, 801.7) << QPoint(501, 300);
-        QTest::newRow("full size rounds x") << hd << hd << QPointF(10.5, 10.5) << QPoint(11, 10);
+        QTest::newRow("detected corner") << small << hd << QPointF(961.0, 541.9) << QPointF(961.0 / 3, 541.9 / 3);
+        QTest::newRow("corner not found") << small << hd << QPointF(-1.0, -1.0) << QPointF(-1.0 / 3, -1.0 / 3);
+        QTest::newRow("bottom-right pixel") << small << hd << QPointF(1919.9, 1079.9)
+                                            << QPointF(1919.9 / 3, 1079.9 / 3);
+        QTest::newRow("y keeps its fraction") << small << hd << QPointF(0, 1.9) << QPointF(0, 1.9 / 3);
+        QTest::newRow("4:3 at 16:9") << small << QSize(1280, 960) << QPointF(1001.0, 801.7)
+                                     << QPointF(500.5, 801.7 * 3 / 8);
+        QTest::newRow("full size") << hd << hd << QPointF(10.5, 10.5) << QPointF(10.5, 10.5);
+        QTest::newRow("shown larger") << QSize(1280, 960) << QSize(640, 480) << QPointF(0.25, 479.5)
+                                      << QPointF(0.5, 959.0);
     }
 
     void pictureToShown()
@@ -102,7 +106,7 @@ private slots:
         QFETCH(QSize, shown);
         QFETCH(QSize, picture);
         QFETCH(QPointF, corner);
-        QFETCH(QPoint, expected);
+        QFETCH(QPointF, expected);
         QCOMPARE(pictureScale::pictureToShown(corner, shown, picture), expected);
     }
 
@@ -136,9 +140,7 @@ private slots:
         QCOMPARE(cameraPictureSize(SV_ENUM_CAMERA_LEFT), QSize(1920, 1080));
     }
 
-    // Every shown pixel the page can produce for a picture: x comes back exactly; y comes back
-    // exactly while the shown height is at most half the picture's, else it may lose one
-    // shown pixel to the detection's truncation of y.
+    // Every shown pixel the page can produce for a picture comes back where it was, on both axes.
     void shownPixelsSurviveTheRoundTrip_data()
     {
         QTest::addColumn<QSize>("picture");
@@ -153,22 +155,20 @@ private slots:
         QFETCH(QSize, picture);
         for (int unit = 35; unit <= 80; ++unit) {
             const QSize shown = shownAtUnit(unit);
-            for (int x = 0; x < shown.width(); ++x) {
-                QCOMPARE(pictureScale::pictureToShown(pictureScale::shownToPicture(QPointF(x, 0), shown, picture), shown, picture).x(), x);
-            }
-            const bool exactY = 2 * shown.height() <= picture.height();
-            for (int y = 0; y < shown.height(); ++y) {
-                const int back = pictureScale::pictureToShown(pictureScale::shownToPicture(QPointF(0, y), shown, picture), shown, picture).y();
-                QVERIFY2(back == y || (!exactY && back == y - 1),
-                         qPrintable(QString("unit %1, y %2 came back as %3").arg(unit).arg(y).arg(back)));
+            for (int i = 0; i < std::max(shown.width(), shown.height()); ++i) {
+                const QPointF pixel(std::min(i, shown.width() - 1), std::min(i, shown.height() - 1));
+                const QPointF inPicture = pictureScale::shownToPicture(pixel, shown, picture);
+                const QPointF back = pictureScale::pictureToShown(inPicture, shown, picture);
+                QVERIFY2(std::fabs(back.x() - pixel.x()) < 1e-9 && std::fabs(back.y() - pixel.y()) < 1e-9,
+                         qPrintable(QString("unit %1, pixel (%2, %3) came back as (%4, %5)")
+                                        .arg(unit).arg(pixel.x()).arg(pixel.y()).arg(back.x()).arg(back.y())));
             }
         }
     }
 
-    // A detected corner through the detection's rounding and back through Calibrate's mapping:
-    // x is off by at most half a shown pixel, and nearly that much at worst; y by at most half a
-    // shown pixel downward and by up to one picture pixel more upward, the truncation of y,
-    // which alone costs almost a whole picture pixel.
+    // A detected corner to the shown picture, into the page's single-precision store and back
+    // through Calibrate's mapping comes back where it was up to float rounding, at every size
+    // the picture may be shown at: nothing of it is cut to whole shown pixels.
     void detectedCornersRoundTrip_data()
     {
         QTest::addColumn<QSize>("picture");
@@ -186,16 +186,8 @@ private slots:
     {
         QFETCH(QSize, picture);
         QFETCH(int, unit);
-        const QSize shown = shownAtUnit(unit);
-        const double halfX = 0.5 * picture.width() / shown.width();
-        const double halfY = 0.5 * picture.height() / shown.height();
-        const RoundTripError error = sweepRoundTrip(shown, picture);
-        const double slack = 1e-3;
-        QVERIFY2(error.worstX <= halfX + slack, qPrintable(QString::number(error.worstX)));
-        QVERIFY2(error.worstX >= halfX - 0.1, qPrintable(QString::number(error.worstX)));
-        QVERIFY2(error.worstBelow <= halfY + slack, qPrintable(QString::number(error.worstBelow)));
-        QVERIFY2(error.worstAbove < 1.0 + halfY + slack, qPrintable(QString::number(error.worstAbove)));
-        QVERIFY2(error.worstAbove > 0.99, qPrintable(QString::number(error.worstAbove)));
+        const double worst = sweepRoundTrip(shownAtUnit(unit), picture);
+        QVERIFY2(worst < 1e-3, qPrintable(QString::number(worst)));
     }
 };
 

@@ -11,7 +11,7 @@ using namespace tagPoints;
 
 namespace {
 
-using Board = std::array<QPoint, 4>;
+using Board = std::array<QPointF, 4>;
 
 // Corners of two tags, four (x, y) pairs each; -1 where a tag was not found.
 SV_TAG_POINTS_S tagCorners(const std::array<QPointF, 8>& pairs)
@@ -52,8 +52,11 @@ private slots:
                         QPointF(961.0, 541.9), QPointF(1200.0, 540.0), QPointF(1200.0, 900.0), QPointF(960.0, 903.0)});
         const ViewTagPoints view = shownTagPoints(corners, QSize(640, 360), QSize(1920, 1080));
         QVERIFY(view.allFound);
-        const std::array<QPoint, 8> expected = {QPoint(10, 20),   QPoint(100, 20),  QPoint(400, 300), QPoint(320, 301),
-                                                QPoint(320, 180), QPoint(400, 180), QPoint(101, 110), QPoint(11, 111)};
+        // Each corner at its full precision: nothing is cut to whole shown pixels.
+        const std::array<QPointF, 8> expected = {QPointF(10, 20),   QPointF(100, 20),
+                                                 QPointF(400, 300), QPointF(320, 301),
+                                                 QPointF(961.0 / 3, 541.9 / 3), QPointF(400, 180),
+                                                 QPointF(101, 110), QPointF(11, 111)};
         QCOMPARE(view.points, expected);
     }
 
@@ -78,24 +81,25 @@ private slots:
         QCOMPARE(shownTagPoints(corners, QSize(1920, 1080), QSize(1920, 1080)).allFound, allFound);
     }
 
+    // The missing corners land at (-1/3, -1/3), off the picture: unset, at (0, 0).
     void missingTagLeavesItsBoardUnset()
     {
         const QPointF a(600.0, 300.0);
         const ViewTagPoints view = shownTagPoints(tagCorners({a, a, a, a, kMissing, kMissing, kMissing, kMissing}),
                                                   QSize(640, 360), QSize(1920, 1080));
         for (int slot : {2, 3, 4, 5}) {
-            QCOMPARE(view.points[slot], QPoint(0, 0));
+            QCOMPARE(view.points[slot], QPointF(0, 0));
         }
         for (int slot : {0, 1, 6, 7}) {
-            QCOMPARE(view.points[slot], QPoint(200, 100));
+            QCOMPARE(view.points[slot], QPointF(200, 100));
         }
     }
 
     void boardPointsInAnyOrder()
     {
-        const Board expected = {QPoint(10, 5), QPoint(50, 5), QPoint(52, 40), QPoint(8, 42)};
+        const Board expected = {QPointF(10, 5), QPointF(50, 5), QPointF(52, 40), QPointF(8, 42)};
         Board input = expected;
-        std::sort(input.begin(), input.end(), [](const QPoint& a, const QPoint& b) {
+        std::sort(input.begin(), input.end(), [](const QPointF& a, const QPointF& b) {
             return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
         });
         int orders = 0;
@@ -104,7 +108,7 @@ private slots:
             orderBoardPoints(points);
             QCOMPARE(points, expected);
             ++orders;
-        } while (std::next_permutation(input.begin(), input.end(), [](const QPoint& a, const QPoint& b) {
+        } while (std::next_permutation(input.begin(), input.end(), [](const QPointF& a, const QPointF& b) {
             return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
         }));
         QCOMPARE(orders, 24);
@@ -115,14 +119,17 @@ private slots:
         QTest::addColumn<Board>("input");
         QTest::addColumn<Board>("expected");
         QTest::newRow("equal y keep list order, then top left first")
-            << Board{QPoint(9, 40), QPoint(50, 5), QPoint(10, 5), QPoint(51, 40)}
-            << Board{QPoint(10, 5), QPoint(50, 5), QPoint(51, 40), QPoint(9, 40)};
+            << Board{QPointF(9, 40), QPointF(50, 5), QPointF(10, 5), QPointF(51, 40)}
+            << Board{QPointF(10, 5), QPointF(50, 5), QPointF(51, 40), QPointF(9, 40)};
         QTest::newRow("equal x keep the row order")
-            << Board{QPoint(10, 7), QPoint(10, 5), QPoint(10, 40), QPoint(10, 42)}
-            << Board{QPoint(10, 5), QPoint(10, 7), QPoint(10, 40), QPoint(10, 42)};
+            << Board{QPointF(10, 7), QPointF(10, 5), QPointF(10, 40), QPointF(10, 42)}
+            << Board{QPointF(10, 5), QPointF(10, 7), QPointF(10, 40), QPointF(10, 42)};
         QTest::newRow("a tilted board goes by rows")
-            << Board{QPoint(40, 30), QPoint(20, 10), QPoint(5, 25), QPoint(30, 2)}
-            << Board{QPoint(20, 10), QPoint(30, 2), QPoint(40, 30), QPoint(5, 25)};
+            << Board{QPointF(40, 30), QPointF(20, 10), QPointF(5, 25), QPointF(30, 2)}
+            << Board{QPointF(20, 10), QPointF(30, 2), QPointF(40, 30), QPointF(5, 25)};
+        QTest::newRow("a fraction of a pixel decides the rows")
+            << Board{QPointF(52, 20.7), QPointF(10, 5), QPointF(50, 20.2), QPointF(8, 42)}
+            << Board{QPointF(10, 5), QPointF(50, 20.2), QPointF(52, 20.7), QPointF(8, 42)};
     }
 
     void boardPointTies()
@@ -135,12 +142,13 @@ private slots:
 
     void detectedPointsOrderEachBoard()
     {
-        // Left board in slots 0, 1, 6, 7 and right board in 2, 3, 4, 5, both out of order.
+        // Left board in slots 0, 1, 6, 7 and right board in 2, 3, 4, 5, both out of order; the
+        // points keep their fractions.
         float points[8][2] = {{50.7f, 42.2f}, {10.9f, 5.5f},  {302.6f, 45.1f}, {250.0f, 8.0f},
                               {252.0f, 44.0f}, {300.0f, 6.9f}, {52.1f, 5.9f},   {8.0f, 40.0f}};
         orderDetectedPoints(points);
-        const float expected[8][2] = {{10, 5},   {52, 5},   {250, 8}, {300, 6},
-                                      {302, 45}, {252, 44}, {50, 42}, {8, 40}};
+        const float expected[8][2] = {{10.9f, 5.5f},   {52.1f, 5.9f},   {250.0f, 8.0f},  {300.0f, 6.9f},
+                                      {302.6f, 45.1f}, {252.0f, 44.0f}, {50.7f, 42.2f}, {8.0f, 40.0f}};
         for (int i = 0; i < 8; ++i) {
             QCOMPARE(points[i][0], expected[i][0]);
             QCOMPARE(points[i][1], expected[i][1]);
