@@ -10,6 +10,11 @@ const char* const kValueNames[kValueCount] = {"Rotation x",    "Rotation y",    
                                               "Translation y", "Translation z", "fx",         "fy",
                                               "cx",            "cy"};
 
+QString cannotGoFurther(const char* what, const char* values)
+{
+    return QString("%1 cannot go further: the parameter file would not read %2 back.").arg(what, values);
+}
+
 }  // namespace
 
 StepRow stepRowOf(int id)
@@ -63,7 +68,12 @@ SV_CAMERA_PARAM_S panelBlock(const SV_CAMERA_PARAM_S& current, const QStringList
 
 QString outOfRangeText(int id)
 {
-    return QString("%1 cannot go further: the parameter file would not read the value back.").arg(kValueNames[id]);
+    return cannotGoFurther(kValueNames[id], "the value");
+}
+
+QString lengthOutOfRangeText()
+{
+    return cannotGoFurther("Length", "the translations");
 }
 
 bool lengthRescales(int32_t newLength, int32_t engineLength)

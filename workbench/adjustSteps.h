@@ -36,6 +36,9 @@ SV_CAMERA_PARAM_S panelBlock(const SV_CAMERA_PARAM_S& current, const QStringList
 // The information box text when a step would take a value where the parameter file refuses it.
 QString outOfRangeText(int id);
 
+// The same when a new vehicle length would rescale a translation where the file refuses it.
+QString lengthOutOfRangeText();
+
 // A new vehicle length rescales the translations only when the engine has a length and the
 // new whole length differs from it.
 bool lengthRescales(int32_t newLength, int32_t engineLength);

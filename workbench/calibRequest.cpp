@@ -13,9 +13,9 @@ namespace {
 const char* const kIllegalPointNames[4] = {"Left_Camera :", "Right_Camera :", "Front_Camera :", "Rear_Camera :"};
 const char* const kStatusNames[4] = {"Left   : ", "Right : ", "Front : ", "Back  : "};
 
-bool validPoint(const float (&point)[2])
+bool pointOnPicture(const float (&point)[2], const QSize& shown)
 {
-    return point[0] > 0 && point[1] > 0;
+    return point[0] > 0 && point[1] > 0 && point[0] < shown.width() && point[1] < shown.height();
 }
 
 QString statusText(int32_t status)
@@ -70,7 +70,7 @@ void appendIllegalPoint(QString& text, int view, int point)
 
 // Passes when the valid points are exactly eight per view with a picture, or when no point
 // is invalid at all.
-PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points)
+PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points, const QSize& shown)
 {
     int pictured = 0;
     for (const QString& item : viewItems) {
@@ -80,7 +80,7 @@ PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points)
     int valid = 0;
     for (int view = 0; view < 4; ++view) {
         for (int point = 0; point < 8; ++point) {
-            if (validPoint(points[view][point])) {
+            if (pointOnPicture(points[view][point], shown)) {
                 ++valid;
             } else {
                 appendIllegalPoint(text, view, point);

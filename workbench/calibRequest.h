@@ -28,12 +28,14 @@ int32_t regionModeOf(const QStringList& viewItems);
 void appendIllegalPoint(QString& text, int view, int point);
 
 // The point check: illegalPoints is empty when Calibrate may go on, else the text of the
-// "Illegal Points" box.
+// "Illegal Points" box. A point is valid when 0 < x < width and 0 < y < height of the shown
+// picture: (0, 0) is an unset point, and one on the right or bottom edge is as far off the
+// picture as one on the left or top edge.
 struct PointCheck {
     int32_t regionMode;
     QString illegalPoints;
 };
-PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points);
+PointCheck checkPoints(const QStringList& viewItems, const ViewPoints& points, const QSize& shown);
 
 // The width, length and board size fields' texts, read in the unit as Calibrate reads them:
 // refusal is empty and the sizes hold whole centimetres when all three are valid, else it is

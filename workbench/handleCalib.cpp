@@ -11,6 +11,7 @@
 
 #include "MessageBoxDialog.h"
 #include "directoryFiling.h"
+#include "lengthFields.h"
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
 
@@ -134,10 +135,10 @@ void handleCalib::setThresholdControlsVisible(bool visible)
 // Lengths in centimetres.
 void handleCalib::setDefaultSizeTexts()
 {
-    ui->lineEdit_grids->setText("20");
-    ui->lineEdit_length->setText("660");
-    ui->lineEdit_width->setText("280");
-    ui->lineEdit_gridSize->setText("120");
+    ui->lineEdit_grids->setText(QString::number(lengthFields::kDefaultGridSpacingCm));
+    ui->lineEdit_length->setText(QString::number(lengthFields::kDefaultLengthCm));
+    ui->lineEdit_width->setText(QString::number(lengthFields::kDefaultWidthCm));
+    ui->lineEdit_gridSize->setText(QString::number(lengthFields::kDefaultBoardCm));
 }
 
 void handleCalib::clearFileLists()

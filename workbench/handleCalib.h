@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,13 +103,14 @@ public:
     void rebuildViewList();
 
     // Calibrate.
-    bool checkCalibPoints();
+    // The points in the coordinates of the shown camera picture of that size.
+    bool checkCalibPoints(const QSize& shown);
     void saveDefaultParam();
     void showAllPoints(const float (&points)[kViewCount][kPointCount][2]);
 
-    // Adjust panel.
-    int applyCameraParam();
-    void applyAdjustPanel();
+    // Adjust panel: the panel's block, read once per change, stored when there is one.
+    int applyCameraParam(const std::optional<SV_CAMERA_PARAM_S>& block);
+    void applyAdjustPanel(const std::optional<SV_CAMERA_PARAM_S>& block);
 
     // Calibration points and their marks.
     bool currentViewHasPicture() const;
@@ -251,10 +253,12 @@ private:
     std::optional<QSize> mappingPictureSize();
 
     QStringList adjustTexts() const;
-    bool readPanelBlock(int32_t channel, SV_CAMERA_PARAM_S& block);
-    bool panelReadsBack();
+    std::optional<SV_CAMERA_PARAM_S> panelBlock();
     void changeAdjustValue(int id, const std::function<QString()>& newText);
     bool readAdjustLength(QLineEdit* edit, lengthFields::Field field, int32_t* centimetres);
+    using CameraBlocks = std::array<SV_CAMERA_PARAM_S, kViewCount>;
+    std::optional<CameraBlocks> rescaledCameraBlocks(int32_t length, int32_t engineLength);
+    void storeCameraBlocks(const CameraBlocks& blocks);
     void storeVehicleSize(const SV_VEHICLE_SIZE_S& size);
 
     Ui::handleCalib* ui;

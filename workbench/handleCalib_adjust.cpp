@@ -23,42 +23,33 @@ QStringList handleCalib::adjustTexts() const
     return texts;
 }
 
-// The camera's block as the panel would write it; false without a parameter object.
-bool handleCalib::readPanelBlock(int32_t channel, SV_CAMERA_PARAM_S& block)
-{
-    SV_CAMERA_PARAM_S current{};
-    if (SV_s32GetCameraParam(&channel, &current) == -1) {
-        return false;
-    }
-    block = adjustSteps::panelBlock(current, adjustTexts());
-    return true;
-}
-
-// A block the parameter file would refuse is never stored: the saved file would open as
-// the defaults.
-bool handleCalib::panelReadsBack()
-{
-    SV_CAMERA_PARAM_S block{};
-    return !readPanelBlock(ui->comboBox_adjustView->currentIndex(), block) || SV_s32CheckCameraParam(&block) == 0;
-}
-
-int handleCalib::applyCameraParam()
+// The chosen camera's block as the panel would write it; none without a parameter object.
+std::optional<SV_CAMERA_PARAM_S> handleCalib::panelBlock()
 {
     int32_t channel = ui->comboBox_adjustView->currentIndex();
-    SV_CAMERA_PARAM_S block{};
-    if (!readPanelBlock(channel, block)) {
+    SV_CAMERA_PARAM_S current{};
+    if (SV_s32GetCameraParam(&channel, &current) == -1) {
+        return std::nullopt;
+    }
+    return adjustSteps::panelBlock(current, adjustTexts());
+}
+
+int handleCalib::applyCameraParam(const std::optional<SV_CAMERA_PARAM_S>& block)
+{
+    if (!block) {
         return -1;
     }
-    const int32_t result = SV_s32SetCameraParam(&channel, &block);
+    int32_t channel = ui->comboBox_adjustView->currentIndex();
+    const int32_t result = SV_s32SetCameraParam(&channel, &*block);
     if (result == 0) {
         modified = true;
     }
     return result;
 }
 
-void handleCalib::applyAdjustPanel()
+void handleCalib::applyAdjustPanel(const std::optional<SV_CAMERA_PARAM_S>& block)
 {
-    applyCameraParam();
+    applyCameraParam(block);
     renderSvmImage(showGrid);
     showMosaics();
 }
@@ -80,7 +71,7 @@ QString stepText(const Ui::handleCalib& ui, int id)
 }  // namespace
 
 // The tab's inputs are off meanwhile. A value the parameter file would refuse goes back to
-// its last valid text.
+// its last valid text and is never stored: the saved file would open as the defaults.
 void handleCalib::changeAdjustValue(int id, const std::function<QString()>& newText)
 {
     setTabWidgetsEnabled(false, false);
@@ -88,12 +79,14 @@ void handleCalib::changeAdjustValue(int id, const std::function<QString()>& newT
     const QString previous = edit->text();
     if (!previous.isEmpty()) {
         edit->setText(newText());
-        const bool refused = !notImported && !panelReadsBack();
-        if (refused) {
-            edit->setText(previous);
-            showInfoBox(adjustSteps::outOfRangeText(id), "Warning");
-        } else if (!notImported) {
-            applyAdjustPanel();
+        if (!notImported) {
+            const std::optional<SV_CAMERA_PARAM_S> block = panelBlock();
+            if (block && SV_s32CheckCameraParam(&*block) != 0) {
+                edit->setText(previous);
+                showInfoBox(adjustSteps::outOfRangeText(id), "Warning");
+            } else {
+                applyAdjustPanel(block);
+            }
         }
     }
     setTabWidgetsEnabled(true, false);
@@ -124,7 +117,7 @@ void handleCalib::sv_setLineEditTextOfDefaultValue(int id)
 void handleCalib::slotForAdjustValueChange()
 {
     if (!notImported) {
-        applyAdjustPanel();
+        applyAdjustPanel(panelBlock());
     }
 }
 
@@ -177,8 +170,35 @@ void handleCalib::storeVehicleSize(const SV_VEHICLE_SIZE_S& size)
     refreshSvmImages(true);
 }
 
+// The four blocks with their translations rescaled to a new length; none when the parameter
+// file would refuse any of them.
+std::optional<handleCalib::CameraBlocks> handleCalib::rescaledCameraBlocks(int32_t length, int32_t engineLength)
+{
+    CameraBlocks blocks{};
+    for (int32_t channel = 0; channel < kViewCount; ++channel) {
+        SV_s32GetCameraParam(&channel, &blocks[channel]);
+        adjustSteps::rescaleTranslations(blocks[channel], length, engineLength);
+        if (SV_s32CheckCameraParam(&blocks[channel]) != 0) {
+            return std::nullopt;
+        }
+    }
+    return blocks;
+}
+
+void handleCalib::storeCameraBlocks(const CameraBlocks& blocks)
+{
+    const int32_t shown = ui->comboBox_adjustView->currentIndex();
+    for (int32_t channel = 0; channel < kViewCount; ++channel) {
+        SV_s32SetCameraParam(&channel, &blocks[channel]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        adjustEdits[kFirstTranslation + i]->setText(adjustSteps::valueText(blocks[shown].Translate[i]));
+    }
+}
+
 // The translations are normalised to the vehicle length, so a new length rescales them by
-// the very whole value it stores.
+// the very whole value it stores. A length they cannot follow within what the parameter file
+// reads back is refused like a step that would go too far: the field shows the engine's again.
 void handleCalib::on_lineEdit_innerW_returnPressed()
 {
     int32_t length = 0;
@@ -189,18 +209,13 @@ void handleCalib::on_lineEdit_innerW_returnPressed()
     if (SV_s32GetVehicleSize(&vehicle) == -1 || !adjustSteps::lengthRescales(length, vehicle.s32Length)) {
         return;
     }
-    const int32_t shown = ui->comboBox_adjustView->currentIndex();
-    for (int32_t channel = 0; channel < kViewCount; ++channel) {
-        SV_CAMERA_PARAM_S block{};
-        SV_s32GetCameraParam(&channel, &block);
-        adjustSteps::rescaleTranslations(block, length, vehicle.s32Length);
-        SV_s32SetCameraParam(&channel, &block);
-        if (channel == shown) {
-            for (int i = 0; i < 3; ++i) {
-                adjustEdits[kFirstTranslation + i]->setText(adjustSteps::valueText(block.Translate[i]));
-            }
-        }
+    const std::optional<CameraBlocks> blocks = rescaledCameraBlocks(length, vehicle.s32Length);
+    if (!blocks) {
+        ui->lineEdit_innerW->setText(unitRules::lengthText(vehicle.s32Length, unitType));
+        showInfoBox(adjustSteps::lengthOutOfRangeText(), "Warning");
+        return;
     }
+    storeCameraBlocks(*blocks);
     vehicle.s32Length = length;
     storeVehicleSize(vehicle);
 }

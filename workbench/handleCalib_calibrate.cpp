@@ -14,17 +14,17 @@
 #include "ui_handleCalib.h"
 #include "waitCursor.h"
 
-// Sizes that are no length, and a view without a shown picture to map the points from,
-// are refused before anything is calibrated. Magnified points go back to the camera
-// picture before they are checked: one picked in the zoom beside the picture is off it
-// only there. The result is reported and shown on the Adjust tab whatever the engine says.
+// A view without a shown picture to map the points from and check them against, and sizes
+// that are no length, are refused before anything is calibrated. Magnified points go back to
+// the camera picture before they are checked: one picked in the zoom beside the picture is off
+// it only there. The result is reported and shown on the Adjust tab whatever the engine says.
 void handleCalib::on_btn_calibrate_clicked()
 {
     if (!checkImported("No file imported!")) {
         return;
     }
-    leaveZoomIfZoomed();
-    if (!checkCalibPoints()) {
+    const std::optional<QSize> shown = mappingPictureSize();
+    if (!shown || !checkCalibPoints(*shown)) {
         return;
     }
     const QString width = ui->lineEdit_width->text();
@@ -36,10 +36,6 @@ void handleCalib::on_btn_calibrate_clicked()
     const calibRequest::CalibSizes sizes = calibRequest::calibSizes(width, length, board, unitType);
     if (!sizes.refusal.isEmpty()) {
         showInfoBox(sizes.refusal, "Warning");
-        return;
-    }
-    const std::optional<QSize> shown = mappingPictureSize();
-    if (!shown) {
         return;
     }
     std::vector<SV_CALI_STATUS_S> statuses;
@@ -74,9 +70,9 @@ std::optional<QSize> handleCalib::mappingPictureSize()
     return shown;
 }
 
-bool handleCalib::checkCalibPoints()
+bool handleCalib::checkCalibPoints(const QSize& shown)
 {
-    const calibRequest::PointCheck check = calibRequest::checkPoints(viewItems(), calibPoints);
+    const calibRequest::PointCheck check = calibRequest::checkPoints(viewItems(), calibPoints, shown);
     regionMode = check.regionMode;
     if (check.illegalPoints.isEmpty()) {
         return true;

@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "adjustSteps.h"
+#include "lengthFields.h"
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
 #include "unitRules.h"
@@ -67,7 +68,7 @@ void handleCalib::renderSvmImage(bool grid)
     const QMutexLocker locker(&renderMutex);
     const int32_t channel = std::max(0, ui->comboBox_adjustView->currentIndex());
     if (ui->lineEdit_grids->text().isEmpty()) {
-        ui->lineEdit_grids->setText("20");
+        ui->lineEdit_grids->setText(QString::number(lengthFields::kDefaultGridSpacingCm));
     }
     SV_UpdateSvmImage(&channel, grid, unitRules::gridSpacingCm(ui->lineEdit_grids->text(), unitType));
 }

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "lengthFields.h"
 #include "sv_engine.h"
 #include "ui_handleCalib.h"
 #include "unitRules.h"
@@ -16,9 +17,6 @@ const char* const kUnitBoxStyle =
     "QPushButton:pressed{border-color:black;}"
     "QPushButton:hover{background-color:rgb(120,230,255);color: black;}"
     "QLabel { font:18pt Arial;min-height:3em;background-color::rgba(180,180,180)}";
-
-constexpr int32_t kDefaultWidthCm = 280;
-constexpr int32_t kDefaultLengthCm = 660;
 
 }  // namespace
 
@@ -47,15 +45,15 @@ void handleCalib::askUnitType()
 // On the first Open the engine has no parameter object yet and refuses the size.
 void handleCalib::resetVehicleSize()
 {
-    const SV_VEHICLE_SIZE_S defaultSize{kDefaultWidthCm, kDefaultLengthCm};
+    const SV_VEHICLE_SIZE_S defaultSize{lengthFields::kDefaultWidthCm, lengthFields::kDefaultLengthCm};
     SV_s32SetVehicleSize(&defaultSize);
     for (QLineEdit* edit : {ui->lineEdit_gridSize, ui->lineEdit_grids}) {
         edit->setText(unitRules::lengthText(edit->text().toDouble(), unitType));
     }
-    ui->lineEdit_width->setText(unitRules::lengthText(kDefaultWidthCm, unitType));
-    ui->lineEdit_length->setText(unitRules::lengthText(kDefaultLengthCm, unitType));
-    ui->lineEdit_innerW->setText(unitRules::lengthText(kDefaultLengthCm, unitType));
-    ui->lineEdit_innerH->setText(unitRules::lengthText(kDefaultWidthCm, unitType));
+    ui->lineEdit_width->setText(unitRules::lengthText(lengthFields::kDefaultWidthCm, unitType));
+    ui->lineEdit_length->setText(unitRules::lengthText(lengthFields::kDefaultLengthCm, unitType));
+    ui->lineEdit_innerW->setText(unitRules::lengthText(lengthFields::kDefaultLengthCm, unitType));
+    ui->lineEdit_innerH->setText(unitRules::lengthText(lengthFields::kDefaultWidthCm, unitType));
 }
 
 void handleCalib::updateUnitLabels()

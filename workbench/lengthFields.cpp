@@ -5,7 +5,7 @@ namespace lengthFields {
 namespace {
 
 constexpr double kMaxCentimetres = 2000.0;
-constexpr double kMaxInches = 787.4016;
+constexpr double kMaxInches = kMaxCentimetres * unitRules::kInchesPerCm;
 const char* const kFieldNames[3] = {"Width", "Length", "Board size"};
 
 }  // namespace

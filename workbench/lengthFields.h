@@ -13,6 +13,12 @@ namespace lengthFields {
 
 enum class Field { Width, Length, BoardSize };
 
+// The lengths the page starts with and every Open resets to, in centimetres.
+constexpr int32_t kDefaultWidthCm = 280;
+constexpr int32_t kDefaultLengthCm = 660;
+constexpr int32_t kDefaultBoardCm = 120;
+constexpr int32_t kDefaultGridSpacingCm = 20;
+
 enum class Verdict {
     Valid,
     Invalid,   // not a number, or less than 1 whole centimetre

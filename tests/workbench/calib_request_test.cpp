@@ -13,6 +13,7 @@ namespace {
 
 const QStringList kAllPictures = {"a_l.jpg", "a_r.jpg", "a_f.jpg", "a_b.jpg"};
 const QString kNoPicture = "No right camera picture";
+const QSize kShown(640, 360);
 
 // Every point of the listed views set somewhere inside a 640 x 360 picture.
 struct Points {
@@ -86,7 +87,7 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(int, mode);
         QCOMPARE(regionModeOf(items), mode);
-        QCOMPARE(checkPoints(items, Points::setIn({0, 1, 2, 3}).values).regionMode, mode);
+        QCOMPARE(checkPoints(items, Points::setIn({0, 1, 2, 3}).values, kShown).regionMode, mode);
     }
 
     void pointCheck_data()
@@ -103,6 +104,14 @@ private slots:
         QTest::newRow("a point on an axis is invalid")
             << kAllPictures << Points::setIn({0, 1, 2, 3}).at(3, 7, 15.0f, 0.0f).at(2, 4, 0.0f, 9.0f)
             << "Front_Camera :\tPoint_5\nRear_Camera :\tPoint_8\n";
+        QTest::newRow("beyond the right or bottom edge is invalid")
+            << kAllPictures << Points::setIn({0, 1, 2, 3}).at(0, 2, 641.0f, 100.0f).at(1, 5, 300.0f, 1e6f)
+            << "Left_Camera :\tPoint_3\nRight_Camera :\tPoint_6\n";
+        QTest::newRow("on the right or bottom edge is invalid, like one on the left or top edge")
+            << kAllPictures << Points::setIn({0, 1, 2, 3}).at(2, 0, 640.0f, 100.0f).at(3, 3, 20.0f, 360.0f)
+            << "Front_Camera :\tPoint_1\nRear_Camera :\tPoint_4\n";
+        QTest::newRow("just inside the right and bottom edges")
+            << kAllPictures << Points::setIn({0, 1, 2, 3}).at(0, 0, 639.99f, 359.99f) << "";
         QTest::newRow("unbalanced: the view without a picture is set, one with a picture is not")
             << withoutPictures({1}) << Points::setIn({0, 1, 2, 3}).unset(2, 1).unset(2, 5)
             << "Front_Camera :\tPoint_2\nFront_Camera :\tPoint_6\n";
@@ -116,7 +125,7 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(Points, points);
         QFETCH(QString, illegalPoints);
-        QCOMPARE(checkPoints(items, points.values).illegalPoints, illegalPoints);
+        QCOMPARE(checkPoints(items, points.values, kShown).illegalPoints, illegalPoints);
     }
 
     void appendIllegalPointAddsOneLine()

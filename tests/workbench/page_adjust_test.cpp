@@ -388,6 +388,54 @@ private slots:
         QVERIFY(!HandleCalibAccess::modified(page));
     }
 
+    // A length that would carry a translation beyond what the parameter file reads back is
+    // refused like a step that goes too far: the engine and the fields keep the earlier values,
+    // and Save and the buttons go on working.
+    void lengthBeyondTheFileRangeIsRefused_data()
+    {
+        QTest::addColumn<bool>("imperial");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fieldAfter");
+        QTest::newRow("3 cm") << false << "3" << "660.00";
+        QTest::newRow("20 cm") << false << "20" << "660.00";
+        QTest::newRow("79 cm: a translation of 1.2 would pass 10") << false << "79" << "660.00";
+        QTest::newRow("0.5 in") << true << "0.5" << "259.84";
+    }
+
+    void lengthBeyondTheFileRangeIsRefused()
+    {
+        QFETCH(bool, imperial);
+        QFETCH(QString, text);
+        QFETCH(QString, fieldAfter);
+        handleCalib page;
+        openPlain(page, imperial ? Unit::Imperial : Unit::Metric);
+        std::array<SV_CAMERA_PARAM_S, 4> before;
+        for (int channel = 0; channel < 4; ++channel) {
+            before[channel] = engineBlock(channel);
+        }
+        const QString translationBefore = editText(page, 3);
+
+        QCOMPARE(enterText(page, "lineEdit_innerW", text),
+                 QString("Length cannot go further: the parameter file would not read the translations back."));
+
+        QCOMPARE(child<QLineEdit>(page, "lineEdit_innerW")->text(), fieldAfter);
+        QCOMPARE(engineVehicle().s32Length, 660);
+        for (int channel = 0; channel < 4; ++channel) {
+            QVERIFY(sameTranslations(engineBlock(channel), before[channel]));
+        }
+        QCOMPARE(editText(page, 3), translationBefore);
+        QVERIFY(!HandleCalibAccess::modified(page));
+
+        QCOMPARE(clickButton(page, "btn_t_y_add"), QString());
+        QCOMPARE(editText(page, 4), adjustSteps::valueText(float(before[0].Translate[1]) + 0.01f));
+        QCOMPARE(clickButton(page, "btn_t_y_sub"), QString());
+        QCOMPARE(clickButton(page, "btn_translate_x_default"), QString());
+        QCOMPARE(editText(page, 3), translationBefore);
+        QCOMPARE(engineBlock(SV_ENUM_CAMERA_LEFT).Translate[0], double(translationBefore.toFloat()));
+        FixtureDirectory target;
+        QCOMPARE(pagefixture::save(page, target.path()), QStringList{"\nSaved Succeed!  \n"});
+    }
+
     // The translations cannot be rescaled from an engine length of 0.
     void lengthStopsWithoutAnEngineLength()
     {

@@ -253,6 +253,35 @@ private slots:
         QVERIFY(!HandleCalibAccess::modified(page));
     }
 
+    // The same beyond the right edge; and a point on the bottom edge is as far off the picture
+    // as one on the top edge.
+    void pointsBeyondTheRightOrBottomEdgeAreListed()
+    {
+        pagefixture::ShownMainWindow shown;
+        handleCalib& page = shown.page();
+        openWithBoardCorners(page);
+        const QSize picture = shownPictureSize(page);
+        HandleCalibAccess::calibPoints(page)[SV_ENUM_CAMERA_BACK][5][1] = static_cast<float>(picture.height());
+        const QPoint beyond(picture.width() + 30, 150);
+        QVERIFY(page.mapFromGlobal(page.pictureToScreen(beyond.x(), beyond.y())).x() < page.width());
+        pagefixture::ctrlDrag(page, QPoint(picture.width() - 20, 100), beyond);
+        QVERIFY(HandleCalibAccess::pointsInZoom(page));
+        QCOMPARE(HandleCalibAccess::zoomScale(page), 3.0f);
+        child<QComboBox>(page, "comboBox_point")->setCurrentIndex(2);
+        pagefixture::clickPicture(page, QPoint(HandleCalibAccess::zoomPixmap(page).width() - 10, 60));
+
+        const CalibrateOutcome outcome = clickCalibrate(page);
+
+        QVERIFY(pagefixture::calibPoint(page, SV_ENUM_CAMERA_LEFT, 2).x() > picture.width());
+        QCOMPARE(outcome.title, QString("Illegal Points"));
+        QCOMPARE(outcome.text, QString("Left_Camera :\tPoint_3\nRear_Camera :\tPoint_6\n"));
+        QCOMPARE(currentTab(page), int(handleCalib::TabAvm));
+        QVERIFY(!HandleCalibAccess::modified(page));
+        for (int channel = 0; channel < 4; ++channel) {
+            QVERIFY(sameBlock(engineBlock(channel), scene().cameras[channel]));
+        }
+    }
+
     // A camera the engine does not calibrate keeps its block, which is also its Default.
     void reportsEachCamera_data()
     {
@@ -335,7 +364,7 @@ private slots:
                 point[1] = 0.0f;
             }
         }
-        QVERIFY(page.checkCalibPoints());
+        QVERIFY(page.checkCalibPoints(QSize(640, 360)));
         QCOMPARE(HandleCalibAccess::regionMode(page), regionMode);
     }
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,11 +11,13 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "adjustSteps.h"
 #include "handleCalib.h"
 #include "modal_answer.h"
 #include "page_access.h"
 #include "page_fixture.h"
 #include "sv_engine.h"
+#include "unitRules.h"
 
 using pagefixture::child;
 using pagefixture::comboItems;
@@ -298,6 +301,58 @@ private slots:
         QVERIFY(!page.checkImported("No file imported!"));
         QVERIFY(guard->answered);
         QCOMPARE(warning, QString("No file imported!"));
+    }
+
+    // A parameter file that does not read gives the engine's defaults, as any unreadable file
+    // does, and the fields show what the engine then holds, whatever the Open before held.
+    void failedParameterFileLeavesFieldsAndEngineAgreeing_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<int>("adjustCamera");
+        QTest::newRow("metric, left camera") << int(Unit::Metric) << int(SV_ENUM_CAMERA_LEFT);
+        QTest::newRow("imperial, back camera") << int(Unit::Imperial) << int(SV_ENUM_CAMERA_BACK);
+    }
+
+    void failedParameterFileLeavesFieldsAndEngineAgreeing()
+    {
+        QFETCH(int, unit);
+        QFETCH(int, adjustCamera);
+        FixtureDirectory good;
+        makeFourCameras(good);
+        FixtureDirectory damaged;
+        for (int channel = 0; channel < 4; ++channel) {
+            QVERIFY(damaged.addPlainPicture(pagefixture::pictureName("car", channel)));
+        }
+        QFile scene(good.filePath("scene.xml"));
+        QVERIFY(scene.open(QIODevice::ReadOnly));
+        const QByteArray content = scene.readAll();
+        QVERIFY(damaged.addFile("caliresult.xml", content.left(content.size() / 2)));
+        handleCalib page;
+        QVERIFY(pagefixture::open(page, Unit::Metric, good.path()));
+        child<QComboBox>(page, "comboBox_adjustView")->setCurrentIndex(adjustCamera);
+
+        QVERIFY(pagefixture::open(page, Unit(unit), damaged.path()));
+
+        QVERIFY(!HandleCalibAccess::notImported(page));
+        const SV_VEHICLE_SIZE_S vehicle = engineVehicle();
+        QCOMPARE(vehicle.s32Width, 280);
+        QCOMPARE(vehicle.s32Length, 660);
+        const int32_t unitType = HandleCalibAccess::unitType(page);
+        for (const auto& [name, cm] : std::vector<std::pair<QString, int32_t>>{{"lineEdit_width", vehicle.s32Width},
+                                                                               {"lineEdit_innerH", vehicle.s32Width},
+                                                                               {"lineEdit_length", vehicle.s32Length},
+                                                                               {"lineEdit_innerW", vehicle.s32Length}}) {
+            QVERIFY2(child<QLineEdit>(page, name)->text() == unitRules::lengthText(cm, unitType), qPrintable(name));
+        }
+        int32_t channel = adjustCamera;
+        SV_CAMERA_PARAM_S block{};
+        QCOMPARE(SV_s32GetCameraParam(&channel, &block), 0);
+        const std::array<double, 10> values = adjustSteps::blockValues(block);
+        for (int id = 0; id < 10; ++id) {
+            QCOMPARE(HandleCalibAccess::adjustEdits(page)[id]->text(), adjustSteps::valueText(values[id]));
+            QCOMPARE(HandleCalibAccess::defaultParams(page)[adjustCamera][id], values[id]);
+        }
+        QVERIFY(values != adjustSteps::blockValues(pagefixture::scene().cameras[adjustCamera]));
     }
 
     void pictureChangeClearsOnlyThatCamerasPoints_data()
