@@ -314,11 +314,23 @@ size_t TableElements(const SV_SVM_LUT_S& lut)
     return n;
 }
 
+class RendersInARow : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        cv::setNumThreads(savedThreads);
+        SV_FreeImages();
+        SV_FreeSvmImages();
+        SV_s32DeinitParam();
+    }
+
+    const int savedThreads = cv::getNumThreads();
+};
+
 // One engine rendering scene after scene, each in the memory the render before left (grown where
 // the next needs more), against a fresh engine per scene; the memory goes with the mosaics.
-TEST(RendersInARow, EachAsFromAFreshEngine)
+TEST_F(RendersInARow, EachAsFromAFreshEngine)
 {
-    const int savedThreads = cv::getNumThreads();
     const std::vector<SceneCase> scenes = {
         {"DefaultParameters", Defaults, false, SV_ENUM_CAMERA_FRONT, false},
         {"SecondExample", SecondExample, false, SV_ENUM_CAMERA_LEFT, true},
@@ -357,9 +369,6 @@ TEST(RendersInARow, EachAsFromAFreshEngine)
         SV_FreeSvmImages();
         EXPECT_EQ(ISV_KeptRenderBytes(), 0u) << "released with the mosaics";
     }
-    cv::setNumThreads(savedThreads);
-    SV_FreeImages();
-    SV_s32DeinitParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(
