@@ -331,7 +331,7 @@ Entry ISV_TakeSpare(std::vector<Entry>& stSpares)
     return stEntry;
 }
 
-// An entry that stayed empty: its lists go to the next set.
+// Appended to the table, or, when it stayed empty, kept for the next set's entry.
 template <typename Entry>
 void ISV_AppendOrSpare(Entry&& stEntry, bool bEmpty, std::vector<Entry>& stEntries, std::vector<Entry>& stSpares)
 {
