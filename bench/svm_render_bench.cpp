@@ -51,7 +51,8 @@ void ThreadArgs(benchmark::internal::Benchmark* b)
 }
 
 // Faults per render show how much memory came back fresh from the system: on a virtual machine
-// each can cost several microseconds.
+// each can cost several microseconds. A render reuses the memory the one before kept (kept_MB,
+// 10^6 bytes), so only the program's first render should fault.
 void BM_UpdateSvmImage(benchmark::State& state)
 {
     PrepareModule();
@@ -61,6 +62,7 @@ void BM_UpdateSvmImage(benchmark::State& state)
         SV_UpdateSvmImage(&kFrontCh, false, 20);
     }
     benchreport::CountFaults(state, benchreport::MinorFaults() - faultsBefore);
+    state.counters["kept_MB"] = static_cast<double>(ISV_KeptRenderBytes()) / 1e6;
 }
 BENCHMARK(BM_UpdateSvmImage)->Apply(ThreadArgs);
 

@@ -164,6 +164,7 @@ cv::Mat* SV_GetCameraImage(int32_t s32Ch)
 
 void SV_FreeSvmImages()
 {
+    g_stRenderState = SV_RENDER_STATE_S{};
     if (g_pSvmImage == nullptr) {
         return;
     }

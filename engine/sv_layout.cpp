@@ -322,19 +322,32 @@ void ISV_InitDstVectsOfRow(int32_t s32Row, const SV_LUT_LAYOUT_S& stLayout, bool
     }
 }
 
+void ISV_ResetDstVects(SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM], SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
+{
+    constexpr int32_t as32SingleCh[SV_SINGLE_DST_NUM] = {0, 1, 2, 3, 0, 1};
+    constexpr int32_t as32MultiCh[SV_MULTI_DST_NUM][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}};
+    for (int32_t i = 0; i < SV_SINGLE_DST_NUM; ++i) {
+        astSingle[i].stPixels.clear();
+        astSingle[i].stWorldPoints.clear();
+        astSingle[i].s32Ch = as32SingleCh[i];
+    }
+    for (int32_t i = 0; i < SV_MULTI_DST_NUM; ++i) {
+        SV_MULTI_DST_VECT_S& stSet = astMulti[i];
+        stSet.stPixels.clear();
+        stSet.stWorldPoints[0].clear();
+        stSet.stWorldPoints[1].clear();
+        stSet.s32Weights.clear();
+        stSet.s32Chn[0] = as32MultiCh[i][0];
+        stSet.s32Chn[1] = as32MultiCh[i][1];
+    }
+}
+
 void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect,
                                 SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM],
                                 SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM])
 {
     std::cout << "ISV_InitDstVectsForFourChs" << std::endl;
-    constexpr int32_t as32SingleCh[SV_SINGLE_DST_NUM] = {0, 1, 2, 3, 0, 1};
-    constexpr int32_t as32MultiCh[SV_MULTI_DST_NUM][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}};
-    for (int32_t i = 0; i < SV_SINGLE_DST_NUM; ++i) {
-        astSingle[i] = SV_DST_VECT_S{{}, {}, as32SingleCh[i]};
-    }
-    for (int32_t i = 0; i < SV_MULTI_DST_NUM; ++i) {
-        astMulti[i] = SV_MULTI_DST_VECT_S{{}, {}, {}, {as32MultiCh[i][0], as32MultiCh[i][1]}};
-    }
+    ISV_ResetDstVects(astSingle, astMulti);
     const int32_t s32Height = stLayout.stOutSize.s32Height;
     const SV_ROW_BANDS_S stBands = ISV_CalcRowBands(stRect, s32Height);
     ISV_ReserveDstVects(stLayout, stRect, stBands, astSingle, astMulti);

@@ -81,6 +81,9 @@ bool ISV_CalcConsultsFromLut_S(const InnerSV_SvmParamClass& stParam, int32_t s32
 SV_LINE_S ISV_InitBoundaryLine(SV_POINT2F_S stCorner, float f32Angle, bool bNegate);
 SV_RECT_S ISV_CalVehiclePixRect(const SV_LUT_LAYOUT_S& stLayout);
 SV_ROW_BANDS_S ISV_CalcRowBands(const SV_RECT_S& stRect, int32_t s32OutHeight);
+// Every set emptied, with its channels; the memory the sets hold is kept for their next filling.
+void ISV_ResetDstVects(SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM], SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM]);
+// Replaces the sets' contents, reusing the memory they hold.
 void ISV_InitDstVectsForFourChs(const SV_LUT_LAYOUT_S& stLayout, const SV_RECT_S& stRect,
                                 SV_DST_VECT_S astSingle[SV_SINGLE_DST_NUM],
                                 SV_MULTI_DST_VECT_S astMulti[SV_MULTI_DST_NUM]);

@@ -251,8 +251,10 @@ void ISV_RenderSvmImages(int32_t s32SelectedCh, bool bShowGrid, int32_t s32GridC
     if (!ISV_bCreateSvmImages()) {
         return;
     }
-    SV_SVM_LUT_S stLut{};
-    SV_GenLutOfNormalSvm({g_pSvmParam, kSvmWidth, kSvmHeight}, &stLut);
+    // Built in the memory of the render before, so that it does not come fresh from the system.
+    SV_RENDER_STATE_S& stState = g_stRenderState;
+    ISV_GenLutInWorkspace({g_pSvmParam, kSvmWidth, kSvmHeight}, &stState.stWorkspace, &stState.stLut);
+    const SV_SVM_LUT_S& stLut = stState.stLut;
     ISV_ClearSvmImages();
     std::cout << "step3:" << std::endl;
     const SV_IMAGE_S stAllDst = ISV_ImageRecord(*g_pSvmImage);
@@ -279,6 +281,11 @@ void ISV_DrawGridLine(cv::Point stFrom, cv::Point stTo)
 }
 
 }  // namespace
+
+size_t ISV_KeptRenderBytes()
+{
+    return ISV_LutBytes(g_stRenderState.stLut) + ISV_WorkspaceBytes(g_stRenderState.stWorkspace);
+}
 
 void SV_UpdateSvmImage(const int32_t* pSelectedCh, bool bShowGrid, int32_t s32GridCm)
 {

@@ -2,6 +2,7 @@
 #ifndef SV_RENDER_H
 #define SV_RENDER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct SV_CHN_IMAGE_S {
 
 // Rebuilds the table from the parameter object and renders both mosaics of the module state.
 void SV_UpdateSvmImage(const int32_t* pSelectedCh, bool bShowGrid, int32_t s32GridCm);
+
+// The bytes that the last render keeps for the next one: its table and the table's workspace.
+size_t ISV_KeptRenderBytes();
 
 // Both return 0. An entry is applied only when its pictures have exactly the entry's source size.
 int32_t SV_s32ApplyLutAll(const SV_SVM_LUT_S* pstLut, const std::vector<SV_CHN_IMAGE_S>& stSrcList,

@@ -1,5 +1,6 @@
 // The destination sets, the table and both mosaics built on several of OpenCV's threads are
 // those of one thread: set for set, entry for entry, byte for byte, with the same output lines.
+// Renders in a row, which reuse the memory of the render before, give what a fresh engine gives.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -99,25 +100,88 @@ void SetPicture(int32_t ch, const cv::Mat& picture)
     g_apCameraImage[ch] = new cv::Mat(picture.clone());
 }
 
+SV_VEHICLE_SIZE_S SceneVehicle(const SceneCase& scene)
+{
+    InnerSV_SvmParamClass param;
+    Silently([&param] { param.InnerSV_Init(); });
+    scene.adjust(param);
+    return param.VehicleSize;
+}
+
+// Channel c's picture at position c: the ground under the scene's vehicle, or noise.
+std::vector<cv::Mat> ScenePictures(const SceneCase& scene)
+{
+    const SV_VEHICLE_SIZE_S vehicle = SceneVehicle(scene);
+    std::vector<cv::Mat> pictures;
+    cv::RNG rng(17);
+    for (int32_t ch = 0; ch < 4; ++ch) {
+        if (scene.groundPictures) {
+            pictures.push_back(
+                svtest::RenderCameraPicture(svtest::TruthCamera(ch), ch, vehicle, svtest::ColourChecker(50), 1));
+        } else {
+            pictures.emplace_back(1080, 1920, CV_8UC3);
+            rng.fill(pictures.back(), cv::RNG::UNIFORM, 0, 256);
+        }
+    }
+    return pictures;
+}
+
+// The scene's parameters on the engine's parameter object, and its pictures loaded.
+void PrepareScene(const SceneCase& scene, const std::vector<cv::Mat>& pictures)
+{
+    Silently([&scene] {
+        g_pSvmParam->InnerSV_Init();
+        scene.adjust(*g_pSvmParam);
+    });
+    for (int32_t ch = 0; ch < 4; ++ch) {
+        SetPicture(ch, pictures[ch]);
+    }
+}
+
+struct Rendered {
+    SV_SVM_LUT_S lut;
+    std::string log;
+    cv::Mat all;
+    cv::Mat selected;
+};
+
+Rendered Render(const SceneCase& scene)
+{
+    Rendered r;
+    r.log = Silently([&scene] { SV_UpdateSvmImage(&scene.selectedCh, scene.grid, 20); });
+    r.lut = g_stRenderState.stLut;
+    r.all = SV_GetSvmImage()->clone();
+    r.selected = SV_GetSingleViewImage()->clone();
+    return r;
+}
+
+// A fresh engine: nothing is left of earlier renders.
+Rendered RenderOnFreshEngine(const SceneCase& scene, const std::vector<cv::Mat>& pictures)
+{
+    SV_FreeSvmImages();
+    Silently([] { SV_s32InitParam("/nonexistent/parvelle.xml"); });
+    PrepareScene(scene, pictures);
+    cv::setNumThreads(1);
+    Rendered r = Render(scene);
+    SV_FreeSvmImages();
+    return r;
+}
+
+void ExpectSameRender(const Rendered& a, const Rendered& b)
+{
+    ExpectSameLut(a.lut, b.lut);
+    EXPECT_EQ(a.log, b.log);
+    ExpectSameBytes(a.all, b.all, "all-camera mosaic");
+    ExpectSameBytes(a.selected, b.selected, "selected-camera mosaic");
+}
+
 class ThreadsMatchOneThread : public testing::TestWithParam<SceneCase> {
 protected:
     void SetUp() override
     {
         savedThreads = cv::getNumThreads();
         Silently([] { SV_s32InitParam("/nonexistent/parvelle.xml"); });
-        GetParam().adjust(*g_pSvmParam);
-        const SV_VEHICLE_SIZE_S vehicle = g_pSvmParam->VehicleSize;
-        cv::RNG rng(17);
-        for (int32_t ch = 0; ch < 4; ++ch) {
-            if (GetParam().groundPictures) {
-                SetPicture(ch, svtest::RenderCameraPicture(svtest::TruthCamera(ch), ch, vehicle,
-                                                           svtest::ColourChecker(50), 1));
-            } else {
-                cv::Mat noise(1080, 1920, CV_8UC3);
-                rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
-                SetPicture(ch, noise);
-            }
-        }
+        PrepareScene(GetParam(), ScenePictures(GetParam()));
     }
 
     void TearDown() override
@@ -132,9 +196,7 @@ protected:
         Sets sets;
         SV_SVM_LUT_S lut{};
         std::string lutLog;
-        std::string renderLog;
-        cv::Mat all;
-        cv::Mat selected;
+        Rendered render;
     };
 
     static Result BuildAndRender(int threads)
@@ -147,10 +209,7 @@ protected:
             ISV_InitDstVectsForFourChs(layout, ISV_CalVehiclePixRect(layout), r.sets.single, r.sets.multi);
         });
         r.lutLog = Silently([&r] { SV_GenLutOfNormalSvm({g_pSvmParam, 640, 1080}, &r.lut); });
-        const SceneCase& scene = GetParam();
-        r.renderLog = Silently([&scene] { SV_UpdateSvmImage(&scene.selectedCh, scene.grid, 20); });
-        r.all = SV_GetSvmImage()->clone();
-        r.selected = SV_GetSingleViewImage()->clone();
+        r.render = Render(GetParam());
         return r;
     }
 
@@ -161,7 +220,7 @@ TEST_P(ThreadsMatchOneThread, SetsTableMosaicsAndLines)
 {
     const Result one = BuildAndRender(1);
     ASSERT_FALSE(one.lut.stSingleLutVect.empty());
-    ASSERT_GT(cv::countNonZero(one.all.reshape(1)), 0);
+    ASSERT_GT(cv::countNonZero(one.render.all.reshape(1)), 0);
     // -1 is OpenCV's own number of threads; 2 and 3 split the work even on a machine with one core.
     for (const int threads : {-1, 2, 3}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
@@ -169,9 +228,7 @@ TEST_P(ThreadsMatchOneThread, SetsTableMosaicsAndLines)
         ExpectSameSets(one.sets, many.sets);
         ExpectSameLut(one.lut, many.lut);
         EXPECT_EQ(one.lutLog, many.lutLog);
-        EXPECT_EQ(one.renderLog, many.renderLog);
-        ExpectSameBytes(one.all, many.all, "all-camera mosaic");
-        ExpectSameBytes(one.selected, many.selected, "selected-camera mosaic");
+        ExpectSameRender(one.render, many.render);
     }
 }
 
@@ -231,6 +288,87 @@ void SecondExample(InnerSV_SvmParamClass& param)
 void NoFrontDepth(InnerSV_SvmParamClass& param)
 {
     param.DiplayRegion[SV_ENUM_CAMERA_FRONT] = 0;
+}
+
+// A vehicle narrower and shorter in the mosaic leaves more pixels to the cameras.
+void SmallerVehicle(InnerSV_SvmParamClass& param)
+{
+    param.VehicleSize = {100, 400};
+}
+
+// No vehicle width, no layout: the table stays empty.
+void NoVehicleWidth(InnerSV_SvmParamClass& param)
+{
+    param.VehicleSize.s32Width = 0;
+}
+
+size_t TableElements(const SV_SVM_LUT_S& lut)
+{
+    size_t n = 0;
+    for (const SV_LUT_SINGLE_S& entry : lut.stSingleLutVect) {
+        n += entry.stPixPairs.size() + entry.stUvPixPairs.size();
+    }
+    for (const SV_LUT_BLEND_S& entry : lut.stMultiLutVect) {
+        n += entry.stBlendItems.size() + entry.stUvBlendItems.size();
+    }
+    return n;
+}
+
+class RendersInARow : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        cv::setNumThreads(savedThreads);
+        SV_FreeImages();
+        SV_FreeSvmImages();
+        SV_s32DeinitParam();
+    }
+
+    const int savedThreads = cv::getNumThreads();
+};
+
+// One engine rendering scene after scene, each in the memory the render before left (grown where
+// the next needs more), against a fresh engine per scene; the memory goes with the mosaics.
+TEST_F(RendersInARow, EachAsFromAFreshEngine)
+{
+    const std::vector<SceneCase> scenes = {
+        {"DefaultParameters", Defaults, false, SV_ENUM_CAMERA_FRONT, false},
+        {"SecondExample", SecondExample, false, SV_ENUM_CAMERA_LEFT, true},
+        {"SyntheticScene", Defaults, true, SV_ENUM_CAMERA_RIGHT, false},
+        {"DefaultsAgain", Defaults, false, SV_ENUM_CAMERA_FRONT, false},
+        {"SmallerVehicle", SmallerVehicle, false, SV_ENUM_CAMERA_BACK, true},
+        {"NoVehicleWidth", NoVehicleWidth, false, SV_ENUM_CAMERA_LEFT, false},
+        {"DefaultsAfterNoLayout", Defaults, true, SV_ENUM_CAMERA_FRONT, false}};
+    constexpr size_t kSmallerVehicle = 4;
+    constexpr size_t kNoVehicleWidth = 5;
+    std::vector<std::vector<cv::Mat>> pictures;
+    std::vector<Rendered> fresh;
+    for (const SceneCase& scene : scenes) {
+        pictures.push_back(ScenePictures(scene));
+        fresh.push_back(RenderOnFreshEngine(scene, pictures.back()));
+    }
+    ASSERT_GT(TableElements(fresh[kSmallerVehicle].lut), TableElements(fresh[kSmallerVehicle - 1].lut))
+        << "the smaller vehicle needs a larger table";
+    ASSERT_EQ(TableElements(fresh[kNoVehicleWidth].lut), 0u);
+
+    for (const int threads : {1, -1, 3}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        cv::setNumThreads(threads);
+        SV_FreeSvmImages();
+        size_t keptBefore = 0;
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            SCOPED_TRACE(scenes[i].name);
+            PrepareScene(scenes[i], pictures[i]);
+            ExpectSameRender(fresh[i], Render(scenes[i]));
+            if (i == kSmallerVehicle) {
+                EXPECT_GT(ISV_KeptRenderBytes(), keptBefore) << "the kept memory grows";
+            }
+            keptBefore = ISV_KeptRenderBytes();
+        }
+        EXPECT_GT(keptBefore, 0u);
+        SV_FreeSvmImages();
+        EXPECT_EQ(ISV_KeptRenderBytes(), 0u) << "released with the mosaics";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
