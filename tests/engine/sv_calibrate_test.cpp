@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -209,6 +210,22 @@ TEST_P(EightPointRoundTrip, RecoversTheCamera)
 INSTANTIATE_TEST_SUITE_P(EveryCamera, EightPointRoundTrip,
                          testing::Values(SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT,
                                          SV_ENUM_CAMERA_BACK));
+
+// Corners picked three or four pixels off, each in another direction, still calibrate.
+TEST(EightPointFit, PointsAFewPixelsOffStillCalibrate)
+{
+    const float offsets[8][2] = {{3, -1.5}, {-3, 1.5}, {1.5, 3}, {-1.5, -3}, {3, 3}, {-3, -3}, {0, 3}, {3, 0}};
+    for (const int32_t ch : {SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT, SV_ENUM_CAMERA_BACK}) {
+        SV_CALI_INPUT_S input = U8PInput(ch, svtest::TruthCamera(ch));
+        for (int i = 0; i < 8; ++i) {
+            input.stCaliPatern.stU8P.stf32ImagePoints[i].x += offsets[i][0];
+            input.stCaliPatern.stU8P.stf32ImagePoints[i].y += offsets[i][1];
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(CalibrateOne(input).s32Status, SV_ENUM_CALI_STATUS_FINISHED) << "channel " << ch;
+        testing::internal::GetCapturedStdout();
+    }
+}
 
 // Y0, Y1, Y2, Y7, Y6, Y5 of the front camera for 280 x 660 cm and boards of 120 cm.
 const std::string kFrontWorldLine = "{-0.787879,1.36364}, {-0.424242,1.36364}, {0.424242,1.36364}, {-0.787879,1}, "
@@ -588,6 +605,56 @@ INSTANTIATE_TEST_SUITE_P(Boards, ChessBoardRoundTrip,
                                          ChessBoardCase{"FrontLeftEdgeOnly", SV_ENUM_CAMERA_FRONT, {true, false}},
                                          ChessBoardCase{"LeftBothEdges", SV_ENUM_CAMERA_LEFT, {true, true}}),
                          [](const testing::TestParamInfo<ChessBoardCase>& info) { return info.param.name; });
+
+// The chessboard method's last step on the centre board's corners and those of a board
+// beside it: the fit must explain all the corners of every view.
+struct ChessBoardFitCase {
+    const char* name;
+    float scatterPx;
+    int32_t status;
+};
+
+// The corners where the camera sees them, each moved by scatterPx in a direction of its own.
+std::vector<cv::Point2f> SeenCorners(const SV_CAMERA_PARAM_S& camera, const std::vector<cv::Point3f>& world,
+                                     float scatterPx)
+{
+    const cv::Mat K(3, 3, CV_64F, const_cast<double*>(camera.K));
+    const cv::Mat D(1, 4, CV_64F, const_cast<double*>(camera.Distortion));
+    const cv::Vec3d rvec(camera.Rotate[0], camera.Rotate[1], camera.Rotate[2]);
+    const cv::Vec3d tvec(camera.Translate[0], camera.Translate[1], camera.Translate[2]);
+    std::vector<cv::Point2f> corners;
+    cv::fisheye::projectPoints(world, corners, rvec, tvec, K, D);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        corners[i] += scatterPx * cv::Point2f(std::sin(1.7f * i), std::cos(2.3f * i));
+    }
+    return corners;
+}
+
+TEST(ChessBoardFit, CornersTheFitCannotExplainAreACalculationError)
+{
+    const ChessBoardFitCase cases[] = {
+        {"exact corners", 0, SV_ENUM_CALI_STATUS_FINISHED},
+        {"corners a few pixels off", 3, SV_ENUM_CALI_STATUS_FINISHED},
+        {"corners twenty pixels off", 20, SV_ENUM_CALI_STATUS_CALC_ERROR},
+    };
+    const SV_CAMERA_PARAM_S truth = svtest::TruthCamera(SV_ENUM_CAMERA_FRONT);
+    const std::vector<cv::Point3f> centre = ISV_GetChessBoardWorldPoints(
+        SV_ENUM_CAMERA_FRONT, kVehicle, GrayChessBoardInput().stCaliPatern.stChessBoard);
+    std::vector<cv::Point3f> beside = centre;
+    for (cv::Point3f& p : beside) {
+        p.x += 0.6f;
+    }
+    const bool bCheck = true;
+    for (const ChessBoardFitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SV_VIEW_POINTS_2D images = {SeenCorners(truth, centre, c.scatterPx),
+                                          SeenCorners(truth, beside, c.scatterPx)};
+        SV_CAMERA_PARAM_S block{};
+        EXPECT_EQ(ISV_s32CalibrateCamera(images, {centre, centre}, {1920, 1080}, &bCheck, &block), c.status);
+        // Only a calibration that finished writes the block.
+        EXPECT_EQ(block.ImageSize[0], c.status == SV_ENUM_CALI_STATUS_FINISHED ? 1920 : 0);
+    }
+}
 
 TEST_F(ChessBoardScene, CentreBoardAloneIsNotEnough)
 {
