@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -265,16 +266,32 @@ TEST(EightPointLog, PairsThePickedPointsInBothViews)
     EXPECT_EQ(log.substr(0, expected.size()), expected);
 }
 
+// The left board's corners in reverse order: in range, but the fit leaves them hundreds of
+// pixels off.
+void ReverseLeftBoard(SV_CALI_INPUT_S& input)
+{
+    SV_POINT2F_S* p = input.stCaliPatern.stU8P.stf32ImagePoints;
+    std::swap(p[0], p[7]);
+    std::swap(p[1], p[6]);
+}
+
 TEST(EightPointLog, ShowsZeroRotationWhenTheCalibrationFails)
 {
-    SV_CALI_INPUT_S input = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f);
-    testing::internal::CaptureStdout();
-    const SV_CALI_RESULT_S result = CalibrateOne(input);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_CALC_ERROR);
-    const std::string tail = "stCameraParam:\nR:0;0;0";
-    ASSERT_GE(log.size(), tail.size());
-    EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+    SV_CALI_INPUT_S reversed = FrontU8P();
+    ReverseLeftBoard(reversed);
+    const SV_CALI_INPUT_S inputs[] = {
+        U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f),
+        reversed,
+    };
+    for (const SV_CALI_INPUT_S& input : inputs) {
+        testing::internal::CaptureStdout();
+        const SV_CALI_RESULT_S result = CalibrateOne(input);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_CALC_ERROR);
+        const std::string tail = "stCameraParam:\nR:0;0;0";
+        ASSERT_GE(log.size(), tail.size());
+        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+    }
 }
 
 // Inputs that cannot be calibrated, with the status and the result fields they give.
@@ -383,6 +400,7 @@ const StatusCase kStatusCases[] = {
     // The points of a camera with K beyond 1920: the range check refuses the result.
     {"KOutOfRange", [] { return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f); },
      kNothing, SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"EightPointsTheFitCannotExplain", FrontU8P, ReverseLeftBoard, SV_ENUM_CALI_STATUS_CALC_ERROR},
 };
 
 class CalibrationStatus : public testing::TestWithParam<StatusCase> {};
