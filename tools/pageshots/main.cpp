@@ -71,17 +71,6 @@ struct Step {
     bool windowShot = true;  // false: the step's box shots are its pictures
 };
 
-// The camera's board corners where label_resultView shows them.
-std::vector<QPoint> shownBoardCorners(handleCalib& page, int channel = SV_ENUM_CAMERA_FRONT)
-{
-    const QSize shown = pagefixture::resultView(page)->pixmap(Qt::ReturnByValue).size();
-    std::vector<QPoint> corners;
-    for (const cv::Point2d& corner : pagefixture::boardCorners(channel)) {
-        corners.push_back(pagefixture::shownPosition(corner, shown).toPoint());
-    }
-    return corners;
-}
-
 // The File tab's picture choice moved from "car_l.jpg" and so on to `stem`_l.jpg and so on.
 void choosePictures(handleCalib& page, const QString& stem)
 {
@@ -91,15 +80,10 @@ void choosePictures(handleCalib& page, const QString& stem)
     }
 }
 
-// The camera chosen with its key (F9 to F12) and its eight points clicked on the board corners.
+// The camera's eight points clicked on its board corners, the last one taken.
 bool clickBoardCorners(handleCalib& page, int channel)
 {
-    QTest::keyClick(&page, Qt::Key(Qt::Key_F9 + channel));
-    const std::vector<QPoint> corners = shownBoardCorners(page, channel);
-    for (int i = 0; i < 8; ++i) {
-        pagefixture::child<QComboBox>(page, "comboBox_point")->setCurrentIndex(i);
-        pagefixture::clickPicture(page, corners[i]);
-    }
+    pagefixture::clickBoardCorners(page, channel);
     return pagefixture::child<QLineEdit>(page, "lineEdit_point8")->text() == "Completed";
 }
 
@@ -115,10 +99,10 @@ bool markBoardCorners(Session& s)
 // The region around the left board, with Four Point chosen.
 QRect leftBoardRegion(handleCalib& page)
 {
-    const std::vector<QPoint> corners = shownBoardCorners(page);
-    QRect region(corners[0], corners[0]);
+    const std::vector<QPointF> corners = pagefixture::shownBoardCorners(page, SV_ENUM_CAMERA_FRONT);
+    QRect region(corners[0].toPoint(), corners[0].toPoint());
     for (int point : {1, 6, 7}) {
-        region |= QRect(corners[point], corners[point]);
+        region |= QRect(corners[point].toPoint(), corners[point].toPoint());
     }
     return region.adjusted(-15, -15, 15, 15);
 }
@@ -204,10 +188,12 @@ bool showTheSceneCalibrated(Session& s)
     return true;
 }
 
-// The adjust panel's page of rotations (0) or translations (1), as its title's click opens it.
+// The Adjust tab with its panel's page of rotations (0), translations (1) or internal values
+// (2), as its title's click opens it.
 std::function<bool(Session&)> openAdjustPage(int index)
 {
     return [index](Session& s) {
+        pagefixture::child<QTabWidget>(s.shown.page(), "tabWidget_adjust")->setCurrentIndex(handleCalib::TabAdjust);
         pagefixture::child<QToolBox>(s.shown.page(), "toolBox_adjust")->setCurrentIndex(index);
         return true;
     };
@@ -235,6 +221,7 @@ const std::vector<Step> kControlSteps = {
     {"adjust-rotate-values", openAdjustPage(0)},
     {"adjust-translate-values", openAdjustPage(1)},
     {"avm-auto-select", autoSelectPoints},
+    {"adjust-internal-values", openAdjustPage(2)},
 };
 
 // Save on the File tab into a temporary directory, whose export folder is listed.
