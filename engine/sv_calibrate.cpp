@@ -17,10 +17,19 @@ namespace {
 
 constexpr int32_t kFindChessBoardFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_FAST_CHECK;
 constexpr int32_t kMaxDisplayDepth = 400;
+// Found or clicked corners fit to under 1 px, ones clicked a few px off to about 4; swapped points to 20 and more.
+constexpr double kMaxFitRmsPx = 10.0;
 
 bool ISV_bIsSideCamera(int32_t s32Chn)
 {
     return s32Chn == SV_ENUM_CAMERA_LEFT || s32Chn == SV_ENUM_CAMERA_RIGHT;
+}
+
+// The error that the calibration returns: the RMS distance in pixels between every view's
+// points and where the returned camera and poses put their ground points. A NaN fails.
+bool ISV_bFitExplainsPoints(double f64FitRms)
+{
+    return f64FitRms <= kMaxFitRmsPx;
 }
 
 bool ISV_bVehicleUsable(const SV_VEHICLE_SIZE_S& vehicle)
@@ -328,13 +337,15 @@ int32_t ISV_s32CalibrateCamera(const SV_VIEW_POINTS_2D& imagePoints, const SV_VI
     cv::Mat rvecs;
     cv::Mat tvecs;
     const cv::TermCriteria criteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, DBL_EPSILON);
+    double f64FitRms = 0;
     try {
-        cv::fisheye::calibrate(objectPoints, imagePoints, cv::Size(stImageSize.s32Width, stImageSize.s32Height), K,
-                               D, rvecs, tvecs, ISV_s32CaliFlags(*pbCheck), criteria);
+        f64FitRms = cv::fisheye::calibrate(objectPoints, imagePoints,
+                                           cv::Size(stImageSize.s32Width, stImageSize.s32Height), K, D, rvecs, tvecs,
+                                           ISV_s32CaliFlags(*pbCheck), criteria);
     } catch (const cv::Exception&) {
         return SV_ENUM_CALI_STATUS_CALC_ERROR;
     }
-    if (!ISV_bCaliResultInRange(K, rvecs, tvecs)) {
+    if (!ISV_bCaliResultInRange(K, rvecs, tvecs) || !ISV_bFitExplainsPoints(f64FitRms)) {
         return SV_ENUM_CALI_STATUS_CALC_ERROR;
     }
     pstParam->ImageSize[0] = stImageSize.s32Width;

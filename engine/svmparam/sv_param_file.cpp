@@ -1,5 +1,6 @@
 // Reading and writing the parameter file (OpenCV XML file storage).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -105,6 +106,54 @@ void InnerSV_ReadPair(const cv::FileNode& node, int32_t* ps32Pair)
 bool InnerSV_HasElements(const cv::Mat& value, int32_t s32Elements)
 {
     return value.dims == 2 && value.total() == static_cast<size_t>(s32Elements);
+}
+
+// A whole number from 0 to s32Limit. An absent node passes, as the library reads it as 0;
+// an empty one it reads as the largest int.
+bool InnerSV_IsWholeWithin(const cv::FileNode& node, int32_t s32Limit)
+{
+    if (node.empty()) {
+        return true;
+    }
+    if (!node.isInt() && !node.isReal()) {
+        return false;
+    }
+    const double f64Value = node.real();
+    return f64Value >= 0 && f64Value <= s32Limit && std::floor(f64Value) == f64Value;
+}
+
+// The library allocates a matrix by the shape its node states before it counts the data, and
+// copies `sizes` unchecked into an array of 32 entries. So rows and cols, and each of at most
+// two entries of sizes, must be whole numbers within the field's element count.
+bool InnerSV_IsShapeWithin(const cv::FileNode& matrix, int32_t s32Elements)
+{
+    if (!matrix.isMap()) {
+        return true;
+    }
+    const cv::FileNode sizes = matrix["sizes"];
+    if (sizes.isSeq()) {
+        if (sizes.size() > 2) {
+            return false;
+        }
+        for (const cv::FileNode& size : sizes) {
+            if (!InnerSV_IsWholeWithin(size, s32Elements)) {
+                return false;
+            }
+        }
+    } else if (!InnerSV_IsWholeWithin(sizes, s32Elements)) {
+        return false;
+    }
+    return InnerSV_IsWholeWithin(matrix["rows"], s32Elements) && InnerSV_IsWholeWithin(matrix["cols"], s32Elements);
+}
+
+// False, with nothing read, for a matrix whose shape is beyond the field.
+bool InnerSV_ReadMatrix(const cv::FileNode& node, int32_t s32Elements, cv::Mat& value)
+{
+    if (!InnerSV_IsShapeWithin(node, s32Elements)) {
+        return false;
+    }
+    cv::read(node, value, cv::Mat());
+    return true;
 }
 
 // Read through the stream itself, which turns a read error (a directory, say) into badbit
@@ -282,13 +331,15 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadParamComp(const cv::FileNode& para
         std::cout << "FileNode Lost" << std::endl;
         return SV_ERR_NODE_LOST;
     }
+    const ParamCompRule& rule = kParamCompRules[s32Comp];
     cv::Mat value;
-    cv::read(node, value, cv::Mat());
+    if (!InnerSV_ReadMatrix(node, rule.s32Elements, value)) {
+        return -1;
+    }
     if (value.type() != CV_64FC1) {
         std::cout << "Mat datatype is not CV_64FC1" << std::endl;
         return -1;
     }
-    const ParamCompRule& rule = kParamCompRules[s32Comp];
     if (!cv::checkRange(value, true, nullptr, rule.f64Lowest, rule.f64Limit)) {
         std::cout << "Param is Out of Rang" << std::endl;
         return -1;
@@ -350,8 +401,8 @@ int32_t InnerSV_SvmParamClass::InnerSV_s32ReadU8PPatern(int32_t s32Ch, SV_CALI_U
     }
     pstPatern->U8PatternSize = InnerSV_ReadInt(map[pcKeyName[10]]);
     cv::Mat points;
-    cv::read(map[pcKeyName[11]], points, cv::Mat());
-    if (points.type() != CV_32FC2 || !InnerSV_HasElements(points, 8)) {
+    if (!InnerSV_ReadMatrix(map[pcKeyName[11]], 8, points) || points.type() != CV_32FC2 ||
+        !InnerSV_HasElements(points, 8)) {
         return -1;
     }
     cv::Mat dst(points.rows, points.cols, CV_32FC2, pstPatern->stf32ImagePoints);

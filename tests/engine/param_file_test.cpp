@@ -1,4 +1,5 @@
 // The parameter file: exact round trip, failure codes and damaged content.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -17,16 +18,6 @@
 #include "svmparam/sv_param_class.h"
 
 namespace fs = std::filesystem;
-
-#if defined(__SANITIZE_ADDRESS__)
-// A damaged matrix size asks for any amount of memory. The library turns a refused
-// allocation into an error the reader handles; the sanitizer's allocator refuses by
-// returning null only when told to, and ends the program otherwise.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#endif
 
 namespace {
 
@@ -73,10 +64,17 @@ std::string RemoveElement(const std::string& text, const std::string& top, const
     return ReplaceElement(text, top, child, "");
 }
 
+// A matrix node with rows and cols as the given texts.
+std::string MatrixShaped(const std::string& name, const std::string& rows, const std::string& cols,
+                         const std::string& dt, const std::string& data)
+{
+    return "<" + name + " type_id=\"opencv-matrix\"><rows>" + rows + "</rows><cols>" + cols + "</cols><dt>" + dt +
+           "</dt><data>" + data + "</data></" + name + ">";
+}
+
 std::string Matrix(const std::string& name, int rows, int cols, const std::string& dt, const std::string& data)
 {
-    return "<" + name + " type_id=\"opencv-matrix\"><rows>" + std::to_string(rows) + "</rows><cols>" +
-           std::to_string(cols) + "</cols><dt>" + dt + "</dt><data>" + data + "</data></" + name + ">";
+    return MatrixShaped(name, std::to_string(rows), std::to_string(cols), dt, data);
 }
 
 std::string MatrixOf3Dimensions(const std::string& name, const std::string& sizes, const std::string& dt,
@@ -539,6 +537,111 @@ TEST_F(ParamFile, ReadResultsTable)
             EXPECT_EQ(output.find("succed"), std::string::npos) << output;
         }
         c.check(param);
+    }
+}
+
+// Records the largest matrix the library asks for and refuses anything above a megabyte, as
+// an allocator that runs out of memory does.
+class LargestMatrixRequest : public cv::MatAllocator {
+public:
+    LargestMatrixRequest() : previous(cv::Mat::getDefaultAllocator()) { cv::Mat::setDefaultAllocator(this); }
+    ~LargestMatrixRequest() override { cv::Mat::setDefaultAllocator(previous); }
+    LargestMatrixRequest(const LargestMatrixRequest&) = delete;
+    LargestMatrixRequest& operator=(const LargestMatrixRequest&) = delete;
+
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usage) const override
+    {
+        double bytes = CV_ELEM_SIZE(type);
+        for (int i = 0; i < dims; ++i) {
+            bytes *= sizes[i];
+        }
+        largestBytes = std::max(largestBytes, bytes);
+        if (bytes > kRefusedAbove) {
+            CV_Error(cv::Error::StsNoMem, "refused");
+        }
+        return previous->allocate(dims, sizes, type, data, step, flags, usage);
+    }
+    bool allocate(cv::UMatData* u, cv::AccessFlag flags, cv::UMatUsageFlags usage) const override
+    {
+        return previous->allocate(u, flags, usage);
+    }
+    void deallocate(cv::UMatData* u) const override { previous->deallocate(u); }
+
+    static constexpr double kRefusedAbove = 1 << 20;
+    mutable double largestBytes = 0;
+
+private:
+    cv::MatAllocator* previous;
+};
+
+// Matrices of the right elements whose stated shape is not a whole number within the field:
+// refused before the library allocates by that shape.
+struct ShapeCase {
+    const char* name;
+    std::string matrix;  // CameraParam1's K, or the eight points of a U8PPatern2
+    bool bPoints;
+    int32_t code;
+};
+
+std::string EightPoints(const std::string& points)
+{
+    return "<CaiMethod2>1</CaiMethod2><U8PPatern2><U8PatternSize>70</U8PatternSize>" + points + "</U8PPatern2>";
+}
+
+std::vector<ShapeCase> ShapeCases()
+{
+    const std::string points = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+    const auto k = [](const std::string& rows, const std::string& cols) {
+        return MatrixShaped("K", rows, cols, "d", kGoodK);
+    };
+    const auto eight = [&points](const std::string& rows, const std::string& cols) {
+        return MatrixShaped("ImagePoints", rows, cols, "\"2f\"", points);
+    };
+    const auto kSizes = [](const std::string& sizes) { return MatrixOf3Dimensions("K", sizes, "d", kGoodK); };
+    std::string manyOnes;
+    for (int i = 0; i < 40; ++i) {
+        manyOnes += "1 ";
+    }
+    return {
+        {"rows not a number", k("abc", "1"), false, -1},
+        {"cols not a number", k("9", "x"), false, -1},
+        {"rows empty", k("", "1"), false, -1},
+        {"rows negative", k("-1", "1"), false, -1},
+        {"rows one beyond the field", k("10", "1"), false, -1},
+        {"cols beyond the field", k("1", "10"), false, -1},
+        {"rows the largest int", k("2147483647", "1"), false, -1},
+        {"rows and cols of 100000", k("100000", "100000"), false, -1},
+        {"rows beyond any int", k("1e12", "1"), false, -1},
+        {"rows not whole", k("4.5", "2"), false, -1},
+        {"sizes of 100000 x 100000", kSizes("100000 100000"), false, -1},
+        {"sizes of forty entries", kSizes(manyOnes + "9"), false, -1},
+        {"sizes not numbers", kSizes("a b"), false, -1},
+        {"eight points, rows not a number", eight("abc", "1"), true, -1},
+        {"eight points, rows beyond the field", eight("2147483647", "2147483647"), true, -1},
+        {"rows a whole number written as a real", k("9.0", "1"), false, 0},
+        {"one row of nine", k("1", "9"), false, 0},
+        {"sizes 3 x 3", kSizes("3 3"), false, 0},
+        {"eight points as two rows of four", eight("2", "4"), true, 0},
+    };
+}
+
+TEST_F(ParamFile, MatrixShapesBeyondTheFieldAreRefusedBeforeTheyAreAllocated)
+{
+    const std::string good = DefaultFileText();
+    for (const ShapeCase& c : ShapeCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.bPoints ? ReplaceElement(good, "CaiMethod2", "", EightPoints(c.matrix))
+                                           : ReplaceElement(good, "CameraParam1", "K", c.matrix);
+        InnerSV_SvmParamClass param;
+        std::string output;
+        const LargestMatrixRequest allocator;
+        EXPECT_EQ(Read(param, text, c.bPoints, &output), c.code);
+        EXPECT_LE(allocator.largestBytes, LargestMatrixRequest::kRefusedAbove);
+        if (c.code != 0) {
+            EXPECT_EQ(output, "");
+            EXPECT_FALSE(param.bInitialized);
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 // Calibrate-all: statuses per request, storing of the calibrated blocks, display layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "sv_engine.h"
 #include "sv_state.h"
@@ -113,6 +117,28 @@ protected:
             EXPECT_EQ(statuses[i].s32Status, expected[i].s32Status) << "entry " << i;
             EXPECT_EQ(statuses[i].s32Chn, expected[i].s32Chn) << "entry " << i;
         }
+    }
+
+    // The four requests calibrated: the camera of request `index` fails with `expected` and keeps
+    // its block, the three others are calibrated.
+    static void ExpectOnlyThatCameraFails(const std::vector<SV_CALI_REQUEST_S>& requests, int32_t index,
+                                          SV_CALI_STATUS_S expected)
+    {
+        const SV_CAMERA_PARAM_S before = Block(index);
+        std::vector<SV_CALI_STATUS_S> statuses;
+        int32_t result = 0;
+        EXPECT_NO_THROW(result = Run(requests, statuses));
+        EXPECT_EQ(result, -1);
+        std::vector<SV_CALI_STATUS_S> expectedStatuses = {{4, 0}, {4, 1}, {4, 2}, {4, 3}};
+        expectedStatuses[index] = expected;
+        ExpectStatuses(statuses, expectedStatuses);
+        for (int32_t ch = 0; ch < 4; ++ch) {
+            if (ch != index) {
+                ExpectNearTruth(ch);
+            }
+        }
+        EXPECT_TRUE(SameBlock(Block(index), before));
+        EXPECT_EQ(g_pSvmParam->DiplayRegion[0], 446);
     }
 };
 
@@ -237,21 +263,65 @@ TEST_P(CalibrateAllBadCamera, StoresTheGoodBlocksOnly)
     if (!c.hasPicture) {
         RemovePicture(3);
     }
-    const SV_CAMERA_PARAM_S before = Block(3);
-    std::vector<SV_CALI_STATUS_S> statuses;
-    int32_t result = 0;
-    EXPECT_NO_THROW(result = Run(requests, statuses));
-    EXPECT_EQ(result, -1);
-    ExpectStatuses(statuses, {{4, 0}, {4, 1}, {4, 2}, c.expected});
-    for (int32_t ch = 0; ch < 3; ++ch) {
-        ExpectNearTruth(ch);
-    }
-    EXPECT_TRUE(SameBlock(Block(3), before));
-    EXPECT_EQ(g_pSvmParam->DiplayRegion[0], 446);
+    ExpectOnlyThatCameraFails(requests, 3, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, CalibrateAllBadCamera, testing::ValuesIn(kBadCameraCases),
                          [](const testing::TestParamInfo<BadCameraCase>& info) { return info.param.name; });
+
+// Points an operator can get wrong, on each camera in turn: every one gives a calibration that
+// does not explain its own points, or none at all.
+struct MistakeCase {
+    const char* name;
+    std::function<void(SV_POINT2F_S (&)[8])> spoil;
+};
+
+const MistakeCase kMistakeCases[] = {
+    // The two lower corners of the left board lie closest together in the right camera's picture.
+    {"NeighboursSwapped", [](SV_POINT2F_S (&p)[8]) { std::swap(p[6], p[7]); }},
+    {"PointsOfBothBoardsSwapped", [](SV_POINT2F_S (&p)[8]) { std::swap(p[1], p[2]); }},
+    {"LeftBoardReversed",
+     [](SV_POINT2F_S (&p)[8]) {
+         std::swap(p[0], p[7]);
+         std::swap(p[1], p[6]);
+     }},
+    {"PointsOnTheBoardsTopLine",
+     [](SV_POINT2F_S (&p)[8]) {
+         const SV_POINT2F_S from = p[0];
+         const SV_POINT2F_S to = p[3];
+         for (int i = 0; i < 8; ++i) {
+             p[i] = {from.x + (to.x - from.x) * i / 7, from.y + (to.y - from.y) * i / 7};
+         }
+     }},
+    {"PointsOnTheFirstPointsSpot", [](SV_POINT2F_S (&p)[8]) { std::fill(std::begin(p), std::end(p), p[0]); }},
+    {"FarOutlier", [](SV_POINT2F_S (&p)[8]) { p[4].x += 300; }},
+    {"PointAtTheLargestFloat", [](SV_POINT2F_S (&p)[8]) { p[3].x = std::numeric_limits<float>::max(); }},
+};
+
+void PrintTo(const MistakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CalibrateAllMistakenPoints : public CalibrateAll,
+                                   public testing::WithParamInterface<std::tuple<MistakeCase, int32_t>> {};
+
+TEST_P(CalibrateAllMistakenPoints, FailThatCameraWhichKeepsItsBlock)
+{
+    const auto& [c, ch] = GetParam();
+    std::vector<SV_CALI_REQUEST_S> requests = FourRequests();
+    c.spoil(requests[ch].stCaliPatern.stU8P.stf32ImagePoints);
+    ExpectOnlyThatCameraFails(requests, ch, {SV_ENUM_CALI_STATUS_CALC_ERROR, ch});
+}
+
+std::string MistakeName(const testing::TestParamInfo<std::tuple<MistakeCase, int32_t>>& info)
+{
+    const char* const cameras[4] = {"Left", "Right", "Front", "Back"};
+    return std::string(std::get<0>(info.param).name) + cameras[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CalibrateAllMistakenPoints,
+                         testing::Combine(testing::ValuesIn(kMistakeCases), testing::Range(0, 4)), MistakeName);
 
 TEST_F(CalibrateAll, DegenerateVehicleFailsEveryCamera)
 {

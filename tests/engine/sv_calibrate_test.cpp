@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -210,6 +212,22 @@ INSTANTIATE_TEST_SUITE_P(EveryCamera, EightPointRoundTrip,
                          testing::Values(SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT,
                                          SV_ENUM_CAMERA_BACK));
 
+// Corners picked three or four pixels off, each in another direction, still calibrate.
+TEST(EightPointFit, PointsAFewPixelsOffStillCalibrate)
+{
+    const float offsets[8][2] = {{3, -1.5}, {-3, 1.5}, {1.5, 3}, {-1.5, -3}, {3, 3}, {-3, -3}, {0, 3}, {3, 0}};
+    for (const int32_t ch : {SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT, SV_ENUM_CAMERA_BACK}) {
+        SV_CALI_INPUT_S input = U8PInput(ch, svtest::TruthCamera(ch));
+        for (int i = 0; i < 8; ++i) {
+            input.stCaliPatern.stU8P.stf32ImagePoints[i].x += offsets[i][0];
+            input.stCaliPatern.stU8P.stf32ImagePoints[i].y += offsets[i][1];
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(CalibrateOne(input).s32Status, SV_ENUM_CALI_STATUS_FINISHED) << "channel " << ch;
+        testing::internal::GetCapturedStdout();
+    }
+}
+
 // Y0, Y1, Y2, Y7, Y6, Y5 of the front camera for 280 x 660 cm and boards of 120 cm.
 const std::string kFrontWorldLine = "{-0.787879,1.36364}, {-0.424242,1.36364}, {0.424242,1.36364}, {-0.787879,1}, "
                                     "{-0.424242,1}, {0.424242,1}, \n";
@@ -248,16 +266,32 @@ TEST(EightPointLog, PairsThePickedPointsInBothViews)
     EXPECT_EQ(log.substr(0, expected.size()), expected);
 }
 
+// The left board's corners in reverse order: in range, but the fit leaves them hundreds of
+// pixels off.
+void ReverseLeftBoard(SV_CALI_INPUT_S& input)
+{
+    SV_POINT2F_S* p = input.stCaliPatern.stU8P.stf32ImagePoints;
+    std::swap(p[0], p[7]);
+    std::swap(p[1], p[6]);
+}
+
 TEST(EightPointLog, ShowsZeroRotationWhenTheCalibrationFails)
 {
-    SV_CALI_INPUT_S input = U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f);
-    testing::internal::CaptureStdout();
-    const SV_CALI_RESULT_S result = CalibrateOne(input);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_CALC_ERROR);
-    const std::string tail = "stCameraParam:\nR:0;0;0";
-    ASSERT_GE(log.size(), tail.size());
-    EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+    SV_CALI_INPUT_S reversed = FrontU8P();
+    ReverseLeftBoard(reversed);
+    const SV_CALI_INPUT_S inputs[] = {
+        U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f),
+        reversed,
+    };
+    for (const SV_CALI_INPUT_S& input : inputs) {
+        testing::internal::CaptureStdout();
+        const SV_CALI_RESULT_S result = CalibrateOne(input);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_CALC_ERROR);
+        const std::string tail = "stCameraParam:\nR:0;0;0";
+        ASSERT_GE(log.size(), tail.size());
+        EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+    }
 }
 
 // Inputs that cannot be calibrated, with the status and the result fields they give.
@@ -366,6 +400,7 @@ const StatusCase kStatusCases[] = {
     // The points of a camera with K beyond 1920: the range check refuses the result.
     {"KOutOfRange", [] { return U8PInput(SV_ENUM_CAMERA_FRONT, svtest::TruthCamera(SV_ENUM_CAMERA_FRONT), 4.0f); },
      kNothing, SV_ENUM_CALI_STATUS_CALC_ERROR},
+    {"EightPointsTheFitCannotExplain", FrontU8P, ReverseLeftBoard, SV_ENUM_CALI_STATUS_CALC_ERROR},
 };
 
 class CalibrationStatus : public testing::TestWithParam<StatusCase> {};
@@ -588,6 +623,56 @@ INSTANTIATE_TEST_SUITE_P(Boards, ChessBoardRoundTrip,
                                          ChessBoardCase{"FrontLeftEdgeOnly", SV_ENUM_CAMERA_FRONT, {true, false}},
                                          ChessBoardCase{"LeftBothEdges", SV_ENUM_CAMERA_LEFT, {true, true}}),
                          [](const testing::TestParamInfo<ChessBoardCase>& info) { return info.param.name; });
+
+// The chessboard method's last step on the centre board's corners and those of a board
+// beside it: the fit must explain all the corners of every view.
+struct ChessBoardFitCase {
+    const char* name;
+    float scatterPx;
+    int32_t status;
+};
+
+// The corners where the camera sees them, each moved by scatterPx in a direction of its own.
+std::vector<cv::Point2f> SeenCorners(const SV_CAMERA_PARAM_S& camera, const std::vector<cv::Point3f>& world,
+                                     float scatterPx)
+{
+    const cv::Mat K(3, 3, CV_64F, const_cast<double*>(camera.K));
+    const cv::Mat D(1, 4, CV_64F, const_cast<double*>(camera.Distortion));
+    const cv::Vec3d rvec(camera.Rotate[0], camera.Rotate[1], camera.Rotate[2]);
+    const cv::Vec3d tvec(camera.Translate[0], camera.Translate[1], camera.Translate[2]);
+    std::vector<cv::Point2f> corners;
+    cv::fisheye::projectPoints(world, corners, rvec, tvec, K, D);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        corners[i] += scatterPx * cv::Point2f(std::sin(1.7f * i), std::cos(2.3f * i));
+    }
+    return corners;
+}
+
+TEST(ChessBoardFit, CornersTheFitCannotExplainAreACalculationError)
+{
+    const ChessBoardFitCase cases[] = {
+        {"exact corners", 0, SV_ENUM_CALI_STATUS_FINISHED},
+        {"corners a few pixels off", 3, SV_ENUM_CALI_STATUS_FINISHED},
+        {"corners twenty pixels off", 20, SV_ENUM_CALI_STATUS_CALC_ERROR},
+    };
+    const SV_CAMERA_PARAM_S truth = svtest::TruthCamera(SV_ENUM_CAMERA_FRONT);
+    const std::vector<cv::Point3f> centre = ISV_GetChessBoardWorldPoints(
+        SV_ENUM_CAMERA_FRONT, kVehicle, GrayChessBoardInput().stCaliPatern.stChessBoard);
+    std::vector<cv::Point3f> beside = centre;
+    for (cv::Point3f& p : beside) {
+        p.x += 0.6f;
+    }
+    const bool bCheck = true;
+    for (const ChessBoardFitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SV_VIEW_POINTS_2D images = {SeenCorners(truth, centre, c.scatterPx),
+                                          SeenCorners(truth, beside, c.scatterPx)};
+        SV_CAMERA_PARAM_S block{};
+        EXPECT_EQ(ISV_s32CalibrateCamera(images, {centre, centre}, {1920, 1080}, &bCheck, &block), c.status);
+        // Only a calibration that finished writes the block.
+        EXPECT_EQ(block.ImageSize[0], c.status == SV_ENUM_CALI_STATUS_FINISHED ? 1920 : 0);
+    }
+}
 
 TEST_F(ChessBoardScene, CentreBoardAloneIsNotEnough)
 {

@@ -11,15 +11,6 @@
 #include "sv_engine.h"
 #include "sv_state.h"
 
-// A damaged matrix size asks for any amount of memory (the library allocates before it
-// counts the data). The normal allocator hands out such a block untouched or refuses it, and
-// the library turns a refusal into an error the reader handles; here every block above
-// 1 GiB is refused, below the fuzzer's own limit for one allocation.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1:max_allocation_size_mb=1024";
-}
-
 namespace {
 
 std::string g_path;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "adjustSteps.h"
 #include "handleCalib.h"
@@ -199,6 +200,38 @@ private slots:
         QCOMPARE(SV_s32GetVehicleSize(&vehicle), 0);
         QCOMPARE(vehicle.s32Width, scene().vehicle.s32Width);
         QCOMPARE(vehicle.s32Length, scene().vehicle.s32Length);
+    }
+
+    // A second Calibrate with the left camera's Point_3 and Point_4 swapped, which the range check
+    // alone lets through: the fit cannot explain them, so that camera keeps the block of the
+    // first Calibrate, and the Adjust tab its values.
+    void swappedPointsKeepTheEarlierCalibration()
+    {
+        pagefixture::ShownMainWindow shown;
+        handleCalib& page = shown.page();
+        openWithBoardCorners(page);
+        QCOMPARE(clickCalibrate(page).text, kAllFinished);
+        const SV_CAMERA_PARAM_S first = engineBlock(SV_ENUM_CAMERA_LEFT);
+        QVERIFY(!sameBlock(first, scene().cameras[SV_ENUM_CAMERA_LEFT]));
+
+        QVERIFY(pagefixture::enterAvmTab(page));
+        auto& left = HandleCalibAccess::calibPoints(page)[SV_ENUM_CAMERA_LEFT];
+        std::swap(left[2], left[3]);
+        const CalibrateOutcome outcome = clickCalibrate(page);
+
+        QCOMPARE(outcome.title, QString("Calibration Result"));
+        QCOMPARE(outcome.text, QString("Calibrating failed!\nLeft   : Calculate error\nRight : Finished!\n"
+                                       "Front : Finished!\nBack  : Finished!\n"));
+        QVERIFY(sameBlock(engineBlock(SV_ENUM_CAMERA_LEFT), first));
+        for (int channel = SV_ENUM_CAMERA_RIGHT; channel < 4; ++channel) {
+            QVERIFY(groundReprojectionError(channel, engineBlock(channel)) < 3.0);
+        }
+        QCOMPARE(currentTab(page), int(handleCalib::TabAdjust));
+        const std::array<double, 10> values = adjustSteps::blockValues(first);
+        for (int id = 0; id < 10; ++id) {
+            QCOMPARE(HandleCalibAccess::adjustEdits(page)[id]->text(), adjustSteps::valueText(values[id]));
+        }
+        verifyDefaultsAreTheBlocks(page);
     }
 
     // The magnified points of the current view go back to the camera picture first.
