@@ -422,20 +422,22 @@ size_t ISV_Bytes(const std::vector<T>& stList)
     return stList.capacity() * sizeof(T);
 }
 
-size_t ISV_EntryBytes(const std::vector<SV_LUT_SINGLE_S>& stEntries)
+size_t ISV_ListBytes(const SV_LUT_SINGLE_S& stEntry)
 {
-    size_t bytes = ISV_Bytes(stEntries);
-    for (const SV_LUT_SINGLE_S& stEntry : stEntries) {
-        bytes += ISV_Bytes(stEntry.stPixPairs) + ISV_Bytes(stEntry.stUvPixPairs);
-    }
-    return bytes;
+    return ISV_Bytes(stEntry.stPixPairs) + ISV_Bytes(stEntry.stUvPixPairs);
 }
 
-size_t ISV_EntryBytes(const std::vector<SV_LUT_BLEND_S>& stEntries)
+size_t ISV_ListBytes(const SV_LUT_BLEND_S& stEntry)
+{
+    return ISV_Bytes(stEntry.stBlendItems) + ISV_Bytes(stEntry.stUvBlendItems);
+}
+
+template <typename Entry>
+size_t ISV_EntryBytes(const std::vector<Entry>& stEntries)
 {
     size_t bytes = ISV_Bytes(stEntries);
-    for (const SV_LUT_BLEND_S& stEntry : stEntries) {
-        bytes += ISV_Bytes(stEntry.stBlendItems) + ISV_Bytes(stEntry.stUvBlendItems);
+    for (const Entry& stEntry : stEntries) {
+        bytes += ISV_ListBytes(stEntry);
     }
     return bytes;
 }

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QToolBox>
 #include <QtTest>
 
 #include "calibrationToolMainWindow.h"
 #include "handleCalib.h"
+#include "page_fixture.h"
 #include "warning_log.h"
 
 namespace {
@@ -52,17 +52,7 @@ private slots:
         window.resize(1600, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* tabs = child<QTabWidget>(window, "tabWidget_adjust");
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            tabs->setCurrentIndex(tab);
-            for (QToolBox* panel : tabs->currentWidget()->findChildren<QToolBox*>()) {
-                for (int page = 0; page < panel->count(); ++page) {
-                    panel->setCurrentIndex(page);
-                    window.grab();
-                }
-            }
-            window.grab();
-        }
+        pagefixture::forEachTabPage(child<QTabWidget>(window, "tabWidget_adjust"), [&window] { window.grab(); });
         const QRegularExpression stylesheet("QCssParser|style ?sheet", QRegularExpression::CaseInsensitiveOption);
         QCOMPARE(WarningLog::messages().filter(stylesheet), QStringList());
     }

@@ -659,21 +659,9 @@ private slots:
         QFETCH(QSize, windowSize);
         pagefixture::ShownMainWindow shown(windowSize);
         QCOMPARE(shown.window().size(), windowSize);
-        auto* tabs = child<QTabWidget>(shown.page(), "tabWidget_adjust");
         QStringList cut;
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            tabs->setCurrentIndex(tab);
-            const QList<QToolBox*> panels = tabs->currentWidget()->findChildren<QToolBox*>();
-            for (QToolBox* panel : panels) {
-                for (int page = 0; page < panel->count(); ++page) {
-                    panel->setCurrentIndex(page);
-                    cut << cutTexts(shown.page());
-                }
-            }
-            if (panels.isEmpty()) {
-                cut << cutTexts(shown.page());
-            }
-        }
+        pagefixture::forEachTabPage(child<QTabWidget>(shown.page(), "tabWidget_adjust"),
+                                    [&cut, &shown] { cut << cutTexts(shown.page()); });
         cut.removeDuplicates();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
