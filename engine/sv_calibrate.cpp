@@ -19,6 +19,10 @@ constexpr int32_t kFindChessBoardFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALI
 constexpr int32_t kMaxDisplayDepth = 400;
 // Found or clicked corners fit to under 1 px, ones clicked a few px off to about 4; swapped points to 20 and more.
 constexpr double kMaxFitRmsPx = 10.0;
+// Sine of the largest tilt from straight down toward the vehicle of a camera standing beyond
+// the near edge of its boards (17.5 degrees). Cameras pointing straight down reach 0.18 with
+// corners 6 px off; sets labeled in a half-turned order give 0.56 and more.
+constexpr double kMaxTiltTowardVehicle = 0.3;
 
 bool ISV_bIsSideCamera(int32_t s32Chn)
 {
@@ -30,6 +34,25 @@ bool ISV_bIsSideCamera(int32_t s32Chn)
 bool ISV_bFitExplainsPoints(double f64FitRms)
 {
     return f64FitRms <= kMaxFitRmsPx;
+}
+
+// A vehicle carries its cameras above the ground, and none that stands beyond the near edge of
+// its boards looks back toward the vehicle. Points labeled near for far, or left for right, fit
+// as exactly as the true ones but put the camera below the ground; both at once turn it half
+// round about the vertical through the boards' middle, to beyond their near edge. The ground
+// frame is that of the first view's points: z = 0 the ground, y pointing away from the vehicle.
+bool ISV_bVehicleCanCarry(const cv::Mat& rvec, const cv::Mat& tvec, const std::vector<cv::Point3f>& ground)
+{
+    cv::Matx33d R;
+    cv::Rodrigues(rvec, R);
+    const cv::Vec3d centre = -(R.t() * cv::Vec3d(tvec.ptr<double>()));
+    const double f64AxisY = R(2, 1);
+    const double f64BoardsNearY =
+        std::min_element(ground.begin(), ground.end(), [](const cv::Point3f& a, const cv::Point3f& b) {
+            return a.y < b.y;
+        })->y;
+    const bool bLooksBackFromBeyond = centre[1] > f64BoardsNearY && f64AxisY < -kMaxTiltTowardVehicle;
+    return centre[2] > 0 && !bLooksBackFromBeyond;
 }
 
 bool ISV_bVehicleUsable(const SV_VEHICLE_SIZE_S& vehicle)
@@ -345,7 +368,8 @@ int32_t ISV_s32CalibrateCamera(const SV_VIEW_POINTS_2D& imagePoints, const SV_VI
     } catch (const cv::Exception&) {
         return SV_ENUM_CALI_STATUS_CALC_ERROR;
     }
-    if (!ISV_bCaliResultInRange(K, rvecs, tvecs) || !ISV_bFitExplainsPoints(f64FitRms)) {
+    if (!ISV_bCaliResultInRange(K, rvecs, tvecs) || !ISV_bFitExplainsPoints(f64FitRms) ||
+        !ISV_bVehicleCanCarry(rvecs.row(0), tvecs.row(0), objectPoints[0])) {
         return SV_ENUM_CALI_STATUS_CALC_ERROR;
     }
     pstParam->ImageSize[0] = stImageSize.s32Width;

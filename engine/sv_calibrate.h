@@ -41,6 +41,7 @@ using SV_VIEW_POINTS_3D = std::vector<std::vector<cv::Point3f>>;
 
 // cv::fisheye flags: 254 with the condition check, 250 without.
 int32_t ISV_s32CaliFlags(bool bCheck);
+// 4 when the result is in range, explains the points and is a camera a vehicle can carry; else 2.
 int32_t ISV_s32CalibrateCamera(const SV_VIEW_POINTS_2D& imagePoints, const SV_VIEW_POINTS_3D& objectPoints,
                                SV_SIZE_S stImageSize, const bool* pbCheck, SV_CAMERA_PARAM_S* pstParam);
 // K in [0, 1920), the first view's translation and rotation vector in [-10, 10).

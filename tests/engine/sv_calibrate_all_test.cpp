@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "sv_calibration_scene.h"
 #include "sv_engine.h"
 #include "sv_state.h"
 #include "sv_test_output.h"
@@ -25,7 +26,7 @@ SV_CALI_REQUEST_S Request(int32_t ch, const SV_VEHICLE_SIZE_S& vehicle = kVehicl
     SV_CALI_REQUEST_S request{};
     request.s32Chn = ch;
     request.s32CaliMethod = SV_ENUM_CALI_U8P;
-    request.stCaliPatern.stU8P = svtest::EightPointPatern(svtest::TruthCamera(ch), ch, vehicle, kBoardSize);
+    request.stCaliPatern.stU8P = svtest::EightPointPatern(svtest::CarriedCamera(ch), ch, vehicle, kBoardSize);
     return request;
 }
 
@@ -49,7 +50,7 @@ bool SameBlock(const SV_CAMERA_PARAM_S& a, const SV_CAMERA_PARAM_S& b)
 void ExpectNearTruth(int32_t ch)
 {
     const SV_CAMERA_PARAM_S block = Block(ch);
-    const SV_CAMERA_PARAM_S truth = svtest::TruthCamera(ch);
+    const SV_CAMERA_PARAM_S truth = svtest::CarriedCamera(ch);
     for (int i = 0; i < 9; ++i) {
         EXPECT_NEAR(block.K[i], truth.K[i], 0.01) << "channel " << ch << " K[" << i << "]";
     }
@@ -270,11 +271,16 @@ INSTANTIATE_TEST_SUITE_P(Requests, CalibrateAllBadCamera, testing::ValuesIn(kBad
                          [](const testing::TestParamInfo<BadCameraCase>& info) { return info.param.name; });
 
 // Points an operator can get wrong, on each camera in turn: every one gives a calibration that
-// does not explain its own points, or none at all.
+// does not explain its own points, a camera that no vehicle can carry, or none at all.
 struct MistakeCase {
     const char* name;
     std::function<void(SV_POINT2F_S (&)[8])> spoil;
 };
+
+std::function<void(SV_POINT2F_S (&)[8])> Relabeled(const svtest::PointOrder& from)
+{
+    return [from](SV_POINT2F_S (&p)[8]) { svtest::Relabel(p, from); };
+}
 
 const MistakeCase kMistakeCases[] = {
     // The two lower corners of the left board lie closest together in the right camera's picture.
@@ -296,6 +302,12 @@ const MistakeCase kMistakeCases[] = {
     {"PointsOnTheFirstPointsSpot", [](SV_POINT2F_S (&p)[8]) { std::fill(std::begin(p), std::end(p), p[0]); }},
     {"FarOutlier", [](SV_POINT2F_S (&p)[8]) { p[4].x += 300; }},
     {"PointAtTheLargestFloat", [](SV_POINT2F_S (&p)[8]) { p[3].x = std::numeric_limits<float>::max(); }},
+    // Orders that fit their points as exactly as the true one. Near and far edges confused, or
+    // the picture's left and right: the camera comes back below the ground. Both at once: above
+    // it, but beyond the boards and looking back toward the vehicle.
+    {"NearForFar", Relabeled(svtest::kNearForFar)},
+    {"LeftForRight", Relabeled(svtest::kLeftForRight)},
+    {"NearForFarAndLeftForRight", Relabeled(svtest::kNearForFarAndLeftForRight)},
 };
 
 void PrintTo(const MistakeCase& c, std::ostream* os)

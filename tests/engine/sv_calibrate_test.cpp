@@ -15,6 +15,7 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "sv_calibration_scene.h"
 #include "sv_engine.h"
 #include "sv_test_scene.h"
 
@@ -61,14 +62,15 @@ SV_CALI_RESULT_S CalibrateOne(const SV_CALI_INPUT_S& input)
 }
 
 // The eight board corners as the camera sees them, all coordinates scaled; no pixels are needed.
-SV_CALI_INPUT_S U8PInput(int32_t ch, const SV_CAMERA_PARAM_S& truth, float pixelScale = 1.0f)
+SV_CALI_INPUT_S U8PInput(int32_t ch, const SV_CAMERA_PARAM_S& truth, float pixelScale = 1.0f,
+                         int32_t boardCm = kBoardSize)
 {
     SV_CALI_INPUT_S input{};
     input.stImage = {nullptr, SV_ENUM_FORMAT_BGR, static_cast<int32_t>(truth.ImageSize[0] * pixelScale),
                      static_cast<int32_t>(truth.ImageSize[1] * pixelScale), {}};
     input.s32Chn = ch;
     input.s32CaliMethod = SV_ENUM_CALI_U8P;
-    input.stCaliPatern.stU8P = svtest::EightPointPatern(truth, ch, kVehicle, kBoardSize);
+    input.stCaliPatern.stU8P = svtest::EightPointPatern(truth, ch, kVehicle, boardCm);
     for (SV_POINT2F_S& p : input.stCaliPatern.stU8P.stf32ImagePoints) {
         p = {p.x * pixelScale, p.y * pixelScale};
     }
@@ -198,7 +200,7 @@ class EightPointRoundTrip : public testing::TestWithParam<int32_t> {};
 TEST_P(EightPointRoundTrip, RecoversTheCamera)
 {
     const int32_t ch = GetParam();
-    const SV_CAMERA_PARAM_S truth = svtest::TruthCamera(ch);
+    const SV_CAMERA_PARAM_S truth = svtest::CarriedCamera(ch);
     const SV_CALI_INPUT_S input = U8PInput(ch, truth);
     const SV_CALI_RESULT_S result = CalibrateOne(input);
     ASSERT_EQ(result.s32Status, SV_ENUM_CALI_STATUS_FINISHED);
@@ -212,21 +214,134 @@ INSTANTIATE_TEST_SUITE_P(EveryCamera, EightPointRoundTrip,
                          testing::Values(SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT,
                                          SV_ENUM_CAMERA_BACK));
 
-// Corners picked three or four pixels off, each in another direction, still calibrate.
-TEST(EightPointFit, PointsAFewPixelsOffStillCalibrate)
+// Corners picked three or four pixels off (times scale), each in another direction.
+void MoveAFewPixelsOff(SV_CALI_INPUT_S& input, float scale = 1.0f)
 {
     const float offsets[8][2] = {{3, -1.5}, {-3, 1.5}, {1.5, 3}, {-1.5, -3}, {3, 3}, {-3, -3}, {0, 3}, {3, 0}};
+    for (int i = 0; i < 8; ++i) {
+        input.stCaliPatern.stU8P.stf32ImagePoints[i].x += scale * offsets[i][0];
+        input.stCaliPatern.stU8P.stf32ImagePoints[i].y += scale * offsets[i][1];
+    }
+}
+
+TEST(EightPointFit, PointsAFewPixelsOffStillCalibrate)
+{
     for (const int32_t ch : {SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT, SV_ENUM_CAMERA_BACK}) {
-        SV_CALI_INPUT_S input = U8PInput(ch, svtest::TruthCamera(ch));
-        for (int i = 0; i < 8; ++i) {
-            input.stCaliPatern.stU8P.stf32ImagePoints[i].x += offsets[i][0];
-            input.stCaliPatern.stU8P.stf32ImagePoints[i].y += offsets[i][1];
-        }
+        SV_CALI_INPUT_S input = U8PInput(ch, svtest::CarriedCamera(ch));
+        MoveAFewPixelsOff(input);
         testing::internal::CaptureStdout();
         EXPECT_EQ(CalibrateOne(input).s32Status, SV_ENUM_CALI_STATUS_FINISHED) << "channel " << ch;
         testing::internal::GetCapturedStdout();
     }
 }
+
+// Where vehicles carry their cameras, in the camera's ground frame: acrossCm from the middle of
+// the view, outsideCm beyond the vehicle line the camera faces, heightCm above the ground,
+// looking away from the vehicle downDeg below the horizon (90 straight down). The corners off
+// by offScale times a few pixels must calibrate too.
+struct MountCase {
+    const char* name;
+    int32_t ch;
+    int32_t boardCm;
+    double acrossCm, outsideCm, heightCm, downDeg;
+    float offScale;
+};
+
+const MountCase kMountCases[] = {
+    {"SideStraightDownOver120cmBoards", SV_ENUM_CAMERA_LEFT, 120, 0, 30, 100, 90, 1},
+    // Seen from the middle of the side, a 40 cm board 330 cm away is 15 px wide: 3 px off, the
+    // fit runs away (to an error of 444 px) and its limit refuses it.
+    {"SideStraightDownOver40cmBoards", SV_ENUM_CAMERA_LEFT, 40, 0, 30, 100, 90, 0.5},
+    {"SideStraightDownNearTheFrontOver40cmBoards", SV_ENUM_CAMERA_RIGHT, 40, -150, 30, 100, 90, 1},
+    {"SideLooking80DegreesDownOver40cmBoards", SV_ENUM_CAMERA_LEFT, 40, 0, 25, 100, 80, 1},
+    {"OtherSideLooking80DegreesDownOver40cmBoards", SV_ENUM_CAMERA_RIGHT, 40, 0, 25, 100, 80, 1},
+    {"FrontAtTheBumper", SV_ENUM_CAMERA_FRONT, 120, 0, 0, 40, 20, 1},
+    {"FrontAtTheBumperOver40cmBoards", SV_ENUM_CAMERA_FRONT, 40, 0, 0, 40, 20, 1},
+    {"BackHighUp", SV_ENUM_CAMERA_BACK, 120, 0, 0, 220, 80, 1},
+};
+
+void PrintTo(const MountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct CameraPose {
+    cv::Vec3d centre;  // camera ground frame, normalised units
+    cv::Vec3d axis;    // where the camera looks
+};
+
+CameraPose PoseOf(const SV_CAMERA_PARAM_S& camera)
+{
+    cv::Matx33d R;
+    cv::Rodrigues(cv::Vec3d(camera.Rotate), R);
+    return {-(R.t() * cv::Vec3d(camera.Translate)), cv::Vec3d(R(2, 0), R(2, 1), R(2, 2))};
+}
+
+// The engine's lens on the mount: picture right is the ground frame's x, the picture's top
+// the far side.
+SV_CAMERA_PARAM_S MountedCamera(const MountCase& c)
+{
+    const double unit = svtest::UnitPerCm(kVehicle);
+    const double down = c.downDeg * CV_PI / 180;
+    const cv::Matx33d R(1, 0, 0, 0, -std::sin(down), -std::cos(down), 0, std::cos(down), -std::sin(down));
+    const cv::Vec3d centre(c.acrossCm * unit, (svtest::HalfVehicleSeenBy(c.ch, kVehicle).y + c.outsideCm) * unit,
+                           c.heightCm * unit);
+    cv::Vec3d rotate;
+    cv::Rodrigues(R, rotate);
+    const cv::Vec3d translate = -(R * centre);
+    SV_CAMERA_PARAM_S camera = svtest::CarriedCamera(c.ch);
+    std::copy(rotate.val, rotate.val + 3, camera.Rotate);
+    std::copy(translate.val, translate.val + 3, camera.Translate);
+    return camera;
+}
+
+int32_t CalibrateQuietly(const SV_CALI_INPUT_S& input, SV_CAMERA_PARAM_S* pstBlock = nullptr)
+{
+    testing::internal::CaptureStdout();
+    const SV_CALI_RESULT_S result = CalibrateOne(input);
+    testing::internal::GetCapturedStdout();
+    if (pstBlock != nullptr) {
+        *pstBlock = result.stCameraParam;
+    }
+    return result.s32Status;
+}
+
+class MountedCameras : public testing::TestWithParam<MountCase> {};
+
+// Every mount calibrates from its exact corners, back to where it stands and looks, and from
+// corners a few pixels off; its points labeled near for far, or left for right, put it below
+// the ground and are refused.
+TEST_P(MountedCameras, CalibrateAndTheirMirrorsDoNot)
+{
+    const MountCase& c = GetParam();
+    const SV_CAMERA_PARAM_S truth = MountedCamera(c);
+    const SV_CALI_INPUT_S exact = U8PInput(c.ch, truth, 1.0f, c.boardCm);
+    for (const SV_POINT2F_S& p : exact.stCaliPatern.stU8P.stf32ImagePoints) {
+        ASSERT_TRUE(cv::Rect2f(0, 0, 1920, 1080).contains({p.x, p.y})) << "the boards are in the picture";
+    }
+
+    SV_CAMERA_PARAM_S block{};
+    ASSERT_EQ(CalibrateQuietly(exact, &block), SV_ENUM_CALI_STATUS_FINISHED);
+    const CameraPose expected = PoseOf(truth);
+    const CameraPose found = PoseOf(block);
+    EXPECT_LT(cv::norm(found.centre - expected.centre), 1e-4) << found.centre << " against " << expected.centre;
+    EXPECT_LT(cv::norm(found.axis - expected.axis), 1e-4) << found.axis << " against " << expected.axis;
+
+    SV_CALI_INPUT_S offCorners = exact;
+    MoveAFewPixelsOff(offCorners, c.offScale);
+    EXPECT_EQ(CalibrateQuietly(offCorners), SV_ENUM_CALI_STATUS_FINISHED) << "corners a few pixels off";
+
+    const std::pair<const char*, svtest::PointOrder> mirrors[] = {{"near for far", svtest::kNearForFar},
+                                                                   {"left for right", svtest::kLeftForRight}};
+    for (const auto& [name, order] : mirrors) {
+        SV_CALI_INPUT_S relabeled = exact;
+        svtest::Relabel(relabeled.stCaliPatern.stU8P.stf32ImagePoints, order);
+        EXPECT_EQ(CalibrateQuietly(relabeled), SV_ENUM_CALI_STATUS_CALC_ERROR) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, MountedCameras, testing::ValuesIn(kMountCases),
+                         [](const testing::TestParamInfo<MountCase>& info) { return std::string(info.param.name); });
 
 // Y0, Y1, Y2, Y7, Y6, Y5 of the front camera for 280 x 660 cm and boards of 120 cm.
 const std::string kFrontWorldLine = "{-0.787879,1.36364}, {-0.424242,1.36364}, {0.424242,1.36364}, {-0.787879,1}, "
@@ -671,6 +786,42 @@ TEST(ChessBoardFit, CornersTheFitCannotExplainAreACalculationError)
         EXPECT_EQ(ISV_s32CalibrateCamera(images, {centre, centre}, {1920, 1080}, &bCheck, &block), c.status);
         // Only a calibration that finished writes the block.
         EXPECT_EQ(block.ImageSize[0], c.status == SV_ENUM_CALI_STATUS_FINISHED ? 1920 : 0);
+    }
+}
+
+// The boards' corners listed from their other end, or each row from its other side: both fit
+// as exactly as the true order, but the first gives a camera turned half round beyond the
+// board and looking back toward the vehicle, the second one below the ground.
+TEST(ChessBoardOrder, CornersInAnotherOrderAreACalculationError)
+{
+    const SV_CALI_UCHESSBOARD_PATERN_S patern = GrayChessBoardInput().stCaliPatern.stChessBoard;
+    const int across = patern.ChessBoardCenter[0] - 1;
+    using Reorder = std::function<void(std::vector<cv::Point2f>&)>;
+    const std::pair<const char*, Reorder> orders[] = {
+        {"from the other end", [](std::vector<cv::Point2f>& c) { std::reverse(c.begin(), c.end()); }},
+        {"rows from the other side",
+         [across](std::vector<cv::Point2f>& c) {
+             for (auto row = c.begin(); row != c.end(); row += across) {
+                 std::reverse(row, row + across);
+             }
+         }},
+    };
+    const SV_CAMERA_PARAM_S truth = svtest::TruthCamera(SV_ENUM_CAMERA_FRONT);
+    const std::vector<cv::Point3f> centre = ISV_GetChessBoardWorldPoints(SV_ENUM_CAMERA_FRONT, kVehicle, patern);
+    std::vector<cv::Point3f> beside = centre;
+    for (cv::Point3f& p : beside) {
+        p.x += 0.6f;
+    }
+    const bool bCheck = true;
+    for (const auto& [name, reorder] : orders) {
+        SCOPED_TRACE(name);
+        SV_VIEW_POINTS_2D images = {SeenCorners(truth, centre, 0), SeenCorners(truth, beside, 0)};
+        for (std::vector<cv::Point2f>& board : images) {
+            reorder(board);
+        }
+        SV_CAMERA_PARAM_S block{};
+        EXPECT_EQ(ISV_s32CalibrateCamera(images, {centre, centre}, {1920, 1080}, &bCheck, &block),
+                  SV_ENUM_CALI_STATUS_CALC_ERROR);
     }
 }
 

@@ -1,6 +1,7 @@
 // The calibration scene through the engine: the tag detector finds the boards' corners where
 // the scene lays them, and the eight-point calibration of those corners, ordered as the page
-// orders them, gives back the scene's cameras. The committed demo directory likewise.
+// orders them, gives back the scene's cameras, while the same corners in a consistently wrong
+// order are refused. The committed demo directory likewise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sv_calibration_scene.h"
@@ -82,6 +84,32 @@ std::vector<SV_CALI_STATUS_S> CalibrateAll(const TagPoints& detected, const svte
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(s32Result, 0);
     return statuses;
+}
+
+// The detected corners of each camera in the three consistent wrong orders: each fits its
+// points as exactly as the true order, and each is refused.
+void ExpectRelabelingsRefused(const TagPoints& detected, const svtest::CalibrationScene& scene)
+{
+    const std::pair<const char*, svtest::PointOrder> relabelings[] = {
+        {"near for far", svtest::kNearForFar},
+        {"left for right", svtest::kLeftForRight},
+        {"near for far and left for right", svtest::kNearForFarAndLeftForRight},
+    };
+    for (int32_t ch = 0; ch < 4; ++ch) {
+        for (const auto& [name, order] : relabelings) {
+            SV_CALI_INPUT_S input{};
+            input.stImage = {nullptr, SV_ENUM_FORMAT_BGR, 1920, 1080, {}};
+            input.s32Chn = ch;
+            input.s32CaliMethod = SV_ENUM_CALI_U8P;
+            input.stCaliPatern.stU8P = svtest::PageOrderedPatern(detected.at(ch), scene.boardCm);
+            svtest::Relabel(input.stCaliPatern.stU8P.stf32ImagePoints, order);
+            std::vector<SV_CALI_RESULT_S> results;
+            testing::internal::CaptureStdout();
+            SV_s32CalibrateCameras({input}, scene.vehicle, results);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(results.at(0).s32Status, SV_ENUM_CALI_STATUS_CALC_ERROR) << kCameraNames[ch] << ", " << name;
+        }
+    }
 }
 
 double GapToTruth(const svtest::CalibrationScene& scene, int32_t ch, const SV_CAMERA_PARAM_S& block)
@@ -213,6 +241,7 @@ TEST_P(RenderedScene, TagsGiveTheCornersAndTheCornersGiveTheCameras)
     const TagPoints detected = DetectTags(pictures);
     ExpectCornersNearTruth(detected, scene);
     ExpectStoredBlocksNearTruth(CalibrateAll(detected, scene), scene);
+    ExpectRelabelingsRefused(detected, scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RenderedScene, testing::ValuesIn(kSceneCases),
@@ -247,6 +276,7 @@ TEST_F(DemoDirectory, HoldsFourPicturesThatCalibrateToTheDemoCameras)
     const TagPoints detected = DetectTags(pictures);
     ExpectCornersNearTruth(detected, scene);
     ExpectStoredBlocksNearTruth(CalibrateAll(detected, scene), scene);
+    ExpectRelabelingsRefused(detected, scene);
 }
 
 }  // namespace

@@ -149,15 +149,18 @@ SV_CAMERA_PARAM_S MirroredCamera(const SV_CAMERA_PARAM_S& camera)
     return mirrored;
 }
 
+SV_CAMERA_PARAM_S CarriedCamera(int32_t s32Ch)
+{
+    const SV_CAMERA_PARAM_S defaults = TruthCamera(s32Ch);
+    return s32Ch == SV_ENUM_CAMERA_BACK ? MirroredCamera(defaults) : defaults;
+}
+
 std::array<SV_CAMERA_PARAM_S, 4> NearDefaultCameras()
 {
     std::array<SV_CAMERA_PARAM_S, 4> cameras{};
     for (int32_t ch = 0; ch < 4; ++ch) {
         SV_CAMERA_PARAM_S& camera = cameras[ch];
-        camera = TruthCamera(ch);
-        if (ch == SV_ENUM_CAMERA_BACK) {
-            camera = MirroredCamera(camera);
-        }
+        camera = CarriedCamera(ch);
         for (int i = 0; i < 3; ++i) {
             camera.Rotate[i] += kRotateOffset[ch][i];
             camera.Translate[i] += kTranslateOffset[ch][i];
@@ -190,6 +193,15 @@ SV_CALI_U8P_PATERN_S PageOrderedPatern(const SV_TAG_POINTS_S& stPoints, int32_t 
         }
     }
     return patern;
+}
+
+void Relabel(SV_POINT2F_S (&points)[8], const PointOrder& from)
+{
+    SV_POINT2F_S before[8];
+    std::copy(std::begin(points), std::end(points), before);
+    for (int i = 0; i < 8; ++i) {
+        points[i] = before[from[i]];
+    }
 }
 
 std::vector<cv::Point2d> FacingGround(int32_t s32Ch, const SV_VEHICLE_SIZE_S& vehicle, double depthCm,

@@ -52,6 +52,11 @@ std::vector<cv::Point2d> TrueBoardCorners(const CalibrationScene& scene, int32_t
 // mirrored; a real one, whose picture shows the tags as themselves, is its mirror.
 SV_CAMERA_PARAM_S MirroredCamera(const SV_CAMERA_PARAM_S& camera);
 
+// The cameras a vehicle carries, above the ground: the engine's defaults with the back one
+// mirrored, since the default back camera stands below the ground (so that it sees the
+// ground mirrored) and the calibration refuses such a camera.
+SV_CAMERA_PARAM_S CarriedCamera(int32_t s32Ch);
+
 // Cameras a little off the engine's defaults (a few hundredths of a radian and of a unit),
 // the back one mirrored first, so that a mosaic drawn with the defaults is visibly
 // misaligned while the boards stay well inside every picture.
@@ -65,6 +70,15 @@ const CalibrationScene& DemoScene();
 // right one) as the page orders them: each board's corners sorted top-left, top-right,
 // bottom-right, bottom-left by picture row, then column.
 SV_CALI_U8P_PATERN_S PageOrderedPatern(const SV_TAG_POINTS_S& stPoints, int32_t boardCm);
+
+// Orders of the eight points: point i of a relabeled set is point from[i] of the true one.
+using PointOrder = std::array<int, 8>;
+// Consistent mistakes, each easy to make by hand in a fisheye picture: the boards' near and far
+// edges confused, the picture's left and right confused, and both at once.
+constexpr PointOrder kNearForFar = {7, 6, 5, 4, 3, 2, 1, 0};
+constexpr PointOrder kLeftForRight = {3, 2, 1, 0, 7, 6, 5, 4};
+constexpr PointOrder kNearForFarAndLeftForRight = {4, 5, 6, 7, 0, 1, 2, 3};
+void Relabel(SV_POINT2F_S (&points)[8], const PointOrder& from);
 
 // The ground the camera faces, on a grid of stepCm: beyond the vehicle line it faces, up to
 // depthCm away, across the vehicle and depthCm past its ends. Vehicle frame, cm.

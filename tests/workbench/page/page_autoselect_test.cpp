@@ -2,7 +2,7 @@
 // the fisheye model: the frames read for the detector, the eight points of every view, a
 // missing tag, views that do not take part, presses that fail as a whole, a press while
 // zoomed, a calibration from the points of a press that does not depend on the window's size,
-// and a page that shows no picture to map against.
+// one whose points were then relabeled, and a page that shows no picture to map against.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +20,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "adjustSteps.h"
 #include "cout_capture.h"
 #include "handleCalib.h"
 #include "modal_answer.h"
@@ -227,14 +228,9 @@ QString pressAutoSelect(handleCalib& page, const QString& title = "Detect Result
     return text;
 }
 
-// Auto Select Point, then Calibrate with the tag boards' size: the text of the result box,
-// empty when the press reported a failure and Calibrate was not pressed.
-QString pressThenCalibrate(handleCalib& page)
+// Presses Calibrate: the text of the result box.
+QString pressCalibrate(handleCalib& page)
 {
-    child<QLineEdit>(page, "lineEdit_gridSize")->setText(QString::number(kTagBoardCm));
-    if (!pressAutoSelect(page).isEmpty()) {
-        return QString();
-    }
     QString result;
     auto box = pagefixture::answerMessageBox("Calibration Result", QString(), &result);
     {
@@ -243,6 +239,17 @@ QString pressThenCalibrate(handleCalib& page)
     }
     box->cancel();
     return result;
+}
+
+// Auto Select Point, then Calibrate with the tag boards' size: the text of the result box,
+// empty when the press reported a failure and Calibrate was not pressed.
+QString pressThenCalibrate(handleCalib& page)
+{
+    child<QLineEdit>(page, "lineEdit_gridSize")->setText(QString::number(kTagBoardCm));
+    if (!pressAutoSelect(page).isEmpty()) {
+        return QString();
+    }
+    return pressCalibrate(page);
 }
 
 const char* const kAllFinished = "Calibrating succeed!\nLeft   : Finished!\nRight : Finished!\n"
@@ -525,6 +532,39 @@ private slots:
         for (int32_t channel = 0; channel < 4; ++channel) {
             const double gap = groundGap(pagefixture::tagScene().cameras[channel], blocks[channel], channel);
             QVERIFY2(gap < 6.0, qPrintable(QString("%1: %2 px").arg(kReportNames[channel]).arg(gap)));
+        }
+    }
+
+    // The back camera's points relabeled near for far, as an operator might by hand, fit as
+    // exactly as the detector's order but put the camera below the ground: the second Calibrate
+    // refuses that camera, which keeps the first block and Adjust values, and files the others.
+    void pointsRelabeledNearForFarKeepTheEarlierCalibration()
+    {
+        AvmWindow avm(tagDirectory.path());
+        QVERIFY(avm.ready);
+        handleCalib& page = avm.page;
+        QCOMPARE(::pressThenCalibrate(page), QString(kAllFinished));
+        const Blocks first = engineBlocks();
+        child<QComboBox>(page, "comboBox_adjustView")->setCurrentIndex(SV_ENUM_CAMERA_BACK);
+
+        QVERIFY(pagefixture::enterAvmTab(page));
+        auto& back = HandleCalibAccess::calibPoints(page)[SV_ENUM_CAMERA_BACK];
+        std::reverse(std::begin(back), std::end(back));
+        QCOMPARE(pressCalibrate(page), QString("Calibrating failed!\nLeft   : Finished!\nRight : Finished!\n"
+                                               "Front : Finished!\nBack  : Calculate error\n"));
+
+        const Blocks second = engineBlocks();
+        QCOMPARE(adjustSteps::blockValues(second[SV_ENUM_CAMERA_BACK]),
+                 adjustSteps::blockValues(first[SV_ENUM_CAMERA_BACK]));
+        for (int32_t channel = 0; channel < SV_ENUM_CAMERA_BACK; ++channel) {
+            const double gap = groundGap(pagefixture::tagScene().cameras[channel], second[channel], channel);
+            QVERIFY2(gap < 6.0, qPrintable(QString("%1: %2 px").arg(kReportNames[channel]).arg(gap)));
+        }
+        QCOMPARE(child<QTabWidget>(page, "tabWidget_adjust")->currentIndex(), int(handleCalib::TabAdjust));
+        QCOMPARE(child<QComboBox>(page, "comboBox_adjustView")->currentIndex(), int(SV_ENUM_CAMERA_BACK));
+        const std::array<double, 10> values = adjustSteps::blockValues(first[SV_ENUM_CAMERA_BACK]);
+        for (int id = 0; id < 10; ++id) {
+            QCOMPARE(HandleCalibAccess::adjustEdits(page)[id]->text(), adjustSteps::valueText(values[id]));
         }
     }
 
