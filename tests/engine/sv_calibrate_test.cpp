@@ -311,7 +311,7 @@ class MountedCameras : public testing::TestWithParam<MountCase> {};
 // Every mount calibrates from its exact corners, back to where it stands and looks, and from
 // corners a few pixels off; its points labeled near for far, or left for right, put it below
 // the ground and are refused.
-TEST_P(MountedCameras, CalibrateAndTheirMirrorsDoNot)
+TEST_P(MountedCameras, CalibrateAndTheirRelabeledPointsDoNot)
 {
     const MountCase& c = GetParam();
     const SV_CAMERA_PARAM_S truth = MountedCamera(c);
@@ -331,9 +331,9 @@ TEST_P(MountedCameras, CalibrateAndTheirMirrorsDoNot)
     MoveAFewPixelsOff(offCorners, c.offScale);
     EXPECT_EQ(CalibrateQuietly(offCorners), SV_ENUM_CALI_STATUS_FINISHED) << "corners a few pixels off";
 
-    const std::pair<const char*, svtest::PointOrder> mirrors[] = {{"near for far", svtest::kNearForFar},
-                                                                   {"left for right", svtest::kLeftForRight}};
-    for (const auto& [name, order] : mirrors) {
+    const std::pair<const char*, svtest::PointOrder> relabelings[] = {{"near for far", svtest::kNearForFar},
+                                                                       {"left for right", svtest::kLeftForRight}};
+    for (const auto& [name, order] : relabelings) {
         SV_CALI_INPUT_S relabeled = exact;
         svtest::Relabel(relabeled.stCaliPatern.stU8P.stf32ImagePoints, order);
         EXPECT_EQ(CalibrateQuietly(relabeled), SV_ENUM_CALI_STATUS_CALC_ERROR) << name;
@@ -342,6 +342,28 @@ TEST_P(MountedCameras, CalibrateAndTheirMirrorsDoNot)
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, MountedCameras, testing::ValuesIn(kMountCases),
                          [](const testing::TestParamInfo<MountCase>& info) { return std::string(info.param.name); });
+
+// A picture flipped left to right, its corners labeled in the picture's order as the page
+// labels them: the eight points fit the camera mirrored across the middle of its boards, above
+// the ground and looking out, so nothing tells them from a true picture's and they calibrate.
+TEST(EightPointFit, AMirroredPictureCalibratesTheMirroredCamera)
+{
+    for (const int32_t ch : {SV_ENUM_CAMERA_LEFT, SV_ENUM_CAMERA_RIGHT, SV_ENUM_CAMERA_FRONT, SV_ENUM_CAMERA_BACK}) {
+        const SV_CAMERA_PARAM_S truth = svtest::CarriedCamera(ch);
+        SV_CALI_INPUT_S flipped = U8PInput(ch, truth);
+        for (SV_POINT2F_S& p : flipped.stCaliPatern.stU8P.stf32ImagePoints) {
+            p.x = static_cast<float>(truth.ImageSize[0] - 1) - p.x;
+        }
+        svtest::Relabel(flipped.stCaliPatern.stU8P.stf32ImagePoints, svtest::kLeftForRight);
+
+        SV_CAMERA_PARAM_S block{};
+        ASSERT_EQ(CalibrateQuietly(flipped, &block), SV_ENUM_CALI_STATUS_FINISHED) << "channel " << ch;
+        const CameraPose expected = PoseOf(truth);
+        const cv::Vec3d mirrored(-expected.centre[0], expected.centre[1], expected.centre[2]);
+        const cv::Vec3d found = PoseOf(block).centre;
+        EXPECT_LT(cv::norm(found - mirrored), 1e-4) << "channel " << ch << ": " << found << " against " << mirrored;
+    }
+}
 
 // Y0, Y1, Y2, Y7, Y6, Y5 of the front camera for 280 x 660 cm and boards of 120 cm.
 const std::string kFrontWorldLine = "{-0.787879,1.36364}, {-0.424242,1.36364}, {0.424242,1.36364}, {-0.787879,1}, "

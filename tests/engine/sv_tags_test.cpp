@@ -360,8 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Tags on the ground, through the fisheye model with known camera values. The tags lie the same
 // way round on the ground for the side cameras and the front one, so the corner order is the tag's
-// own, not the picture's. The back camera sees the ground mirrored, as rear-view pictures are; a tag
-// laid face up would read as another id there, so its tags are laid mirrored.
+// own, not the picture's. The back camera sees the ground mirrored, as some rear-view cameras
+// deliver it; a tag laid face up would read as another id there, so its tags are laid mirrored.
 
 struct GroundCase {
     const char* name;
