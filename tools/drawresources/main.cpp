@@ -1,4 +1,4 @@
-// Draws the workbench's embedded pictures (step icons, title-bar icons, logo and the
+// Draws the workbench's embedded pictures (step icons, title-bar icons, check mark, logo and the
 // sample calibration layout) into the directory given as the only argument.
 #include <QDir>
 #include <QFont>
@@ -70,6 +70,16 @@ void drawClose(QPainter& p)
     p.setPen(titleGlyphPen());
     p.drawLine(QPointF(33, 33), QPointF(67, 67));
     p.drawLine(QPointF(67, 33), QPointF(33, 67));
+}
+
+// The tick of a checked box: white on a transparent ground, drawn large so that the
+// style sheet scales it down to any indicator size.
+void drawCheckMark(QPainter& p)
+{
+    p.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const QPointF tick[] = {QPointF(14, 34), QPointF(27, 47), QPointF(50, 17)};
+    p.drawPolyline(tick, 3);
 }
 
 void drawLogo(QPainter& p)
@@ -222,6 +232,7 @@ int main(int argc, char** argv)
         drawPicture(out.filePath("minWindow.png"), {100, 100}, drawMinimise) &&
         drawPicture(out.filePath("maxWindow.png"), {100, 100}, drawMaximise) &&
         drawPicture(out.filePath("closeWindow.png"), {100, 100}, drawClose) &&
+        drawPicture(out.filePath("check.png"), {64, 64}, drawCheckMark) &&
         drawPicture(out.filePath("ulk_logo.png"), {230, 50}, drawLogo) &&
         drawPicture(out.filePath("calibration.png"), {550, 265}, drawCalibrationLayout);
     return written ? 0 : 1;

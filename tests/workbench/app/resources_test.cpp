@@ -16,6 +16,7 @@ private slots:
         QTest::newRow("minimise") << ":/icon/minWindow.png" << QSize(100, 100);
         QTest::newRow("maximise") << ":/icon/maxWindow.png" << QSize(100, 100);
         QTest::newRow("close") << ":/icon/closeWindow.png" << QSize(100, 100);
+        QTest::newRow("check mark") << ":/icon/check.png" << QSize(64, 64);
         QTest::newRow("logo") << ":/icon/ulk_logo.png" << QSize(230, 50);
         QTest::newRow("calibration layout") << ":/icon/calibration.png" << QSize(550, 265);
     }
