@@ -42,33 +42,23 @@ bool standsOut(QRgb pixel)
     return levelsApart(pixel, kGround) >= kVisibleLevels;
 }
 
-enum class Side { Top, Bottom, Left, Right };
+// A side of a rectangle: its first pixel, the step along it and the step inward.
+struct Side {
+    QPoint first;
+    QPoint along;
+    QPoint inward;
+    int length;
+};
 
-// Whether a side of `rect` is drawn: along the middle half of the side, at three in four
-// positions or more a pixel within the side's outer band stands out from the ground.
-bool sideDrawn(const QImage& image, const QRect& rect, Side side)
+// Whether the side is drawn: along its middle half, at three in four positions or more a
+// pixel within its outer band stands out from the ground.
+bool sideDrawn(const QImage& image, const Side& side)
 {
-    const bool across = side == Side::Top || side == Side::Bottom;
-    const int length = across ? rect.width() : rect.height();
     int positions = 0;
     int drawn = 0;
-    for (int along = length / 4; along < length - length / 4; ++along, ++positions) {
+    for (int step = side.length / 4; step < side.length - side.length / 4; ++step, ++positions) {
         for (int in = 0; in < kFrameBand; ++in) {
-            QPoint at;
-            switch (side) {
-            case Side::Top:
-                at = QPoint(rect.left() + along, rect.top() + in);
-                break;
-            case Side::Bottom:
-                at = QPoint(rect.left() + along, rect.bottom() - in);
-                break;
-            case Side::Left:
-                at = QPoint(rect.left() + in, rect.top() + along);
-                break;
-            case Side::Right:
-                at = QPoint(rect.right() - in, rect.top() + along);
-                break;
-            }
+            const QPoint at = side.first + step * side.along + in * side.inward;
             if (image.rect().contains(at) && standsOut(image.pixel(at))) {
                 ++drawn;
                 break;
@@ -80,9 +70,14 @@ bool sideDrawn(const QImage& image, const QRect& rect, Side side)
 
 int frameSides(const QImage& image, const QRect& rect)
 {
-    const Side sides[] = {Side::Top, Side::Bottom, Side::Left, Side::Right};
+    const QPoint right(1, 0);
+    const QPoint down(0, 1);
+    const Side sides[] = {{rect.topLeft(), right, down, rect.width()},
+                          {rect.bottomLeft(), right, -down, rect.width()},
+                          {rect.topLeft(), down, right, rect.height()},
+                          {rect.topRight(), down, -right, rect.height()}};
     return static_cast<int>(
-        std::count_if(std::begin(sides), std::end(sides), [&](Side side) { return sideDrawn(image, rect, side); }));
+        std::count_if(std::begin(sides), std::end(sides), [&](const Side& side) { return sideDrawn(image, side); }));
 }
 
 // The columns of the middle half of the image in which some pixel stands out.
@@ -101,26 +96,28 @@ double shareOfMiddleColumnsShown(const QImage& image)
     return columns > 0 ? static_cast<double>(shown) / columns : 0.0;
 }
 
-int pixelsStandingOut(const QImage& image, const QRect& rect)
+template <typename PixelTest>
+int pixelsWhere(const QRect& rect, PixelTest test)
 {
     int count = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x) {
-            count += standsOut(image.pixel(x, y)) ? 1 : 0;
+            count += test(x, y) ? 1 : 0;
         }
     }
     return count;
 }
 
+int pixelsStandingOut(const QImage& image, const QRect& rect)
+{
+    return pixelsWhere(rect, [&](int x, int y) { return standsOut(image.pixel(x, y)); });
+}
+
 int pixelsChanged(const QImage& before, const QImage& after, const QRect& rect)
 {
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            count += levelsApart(before.pixel(x, y), after.pixel(x, y)) >= kVisibleLevels ? 1 : 0;
-        }
-    }
-    return count;
+    return pixelsWhere(rect, [&](int x, int y) {
+        return levelsApart(before.pixel(x, y), after.pixel(x, y)) >= kVisibleLevels;
+    });
 }
 
 // What the page draws under the widget, in the widget's coordinates.
